@@ -1067,7 +1067,10 @@ TnBaseModuleWin {
                     id: cbAccount
                     objectName: "cbAccount"
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    Layout.preferredWidth: 200 * accPanelItem.s
+                    // Wide enough for the chosen account's whole name beside the arrow.
+                    Layout.preferredWidth: Math.max(200 * accPanelItem.s,
+                                                    Math.ceil(accNameMetrics.advanceWidth)
+                                                    + 2 * fieldPadding + 0.7 * height + 2)
                     ctrlScaleFactor: accPanelItem.s
                     placeholderText: qsTr("Account")
                     model: typeof modelAccList !== "undefined" ? modelAccList : null
@@ -1077,6 +1080,11 @@ TnBaseModuleWin {
                         if (winCtrl)
                             winCtrl.onSelectAccount(pid)
                     }
+                }
+                TextMetrics {
+                    id: accNameMetrics
+                    font.pixelSize: cbAccount.fontTxtSize
+                    text: cbAccount.currentText
                 }
                 TnReplayAcc {
                     id: rectReplayAcc

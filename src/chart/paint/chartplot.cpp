@@ -331,6 +331,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     pens.begin(painter);
     mLabelKeepOut.clear();
     mLineLabels.clear();
+    mPendingLabels.clear();
     drawCrosshair(painter);
 
     int first = 0;
@@ -404,6 +405,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     stripClip.release();
     if (c->trading)
         drawTrades(painter, first, last);
+    // The order labels over the bars, under the book columns and the last price.
+    drawPendingLabels(painter);
     pens.forget();
     pens.noBrush();
 
@@ -420,8 +423,10 @@ void ChartPlot::drawPlot(QPainter *painter)
         }
     }
 
-    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
+    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0) {
         drawTpSl(painter);
+        drawPendingLabels(painter);
+    }
     BottomStripClip studiesClip(painter, plot, strip);
     // The percent is drawn over the studies; the ray labels make room for it before.
     QString completeText;
@@ -451,6 +456,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
+    // The ray labels over the studies.
+    drawPendingLabels(painter);
     if (complete)
         drawBarComplete(painter, completeText, completeFont, completeBox);
     studiesClip.release();

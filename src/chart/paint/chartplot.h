@@ -114,6 +114,11 @@ public:
     // column of the left-edge profile, which are drawn over the bars: the text gives way.
     bool underHistNumber(const QRect &r, int flags, const QString &text,
                          const QFontMetrics &fm) const;
+    // Whether numbers up to width pixels wide, written pitch pixels apart, keep a space from
+    // their neighbours: numbers that would touch are not written.
+    static bool numbersKeepApart(int width, int pitch, const QFontMetrics &fm);
+    // The least pitch at which numbers up to width pixels wide keep apart.
+    static int numberPitch(int width, const QFontMetrics &fm);
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -254,10 +259,31 @@ private:
                      const QPoint &topLeft, const ChartPaint::ImagePixels *pixels = nullptr);
     // With pixels, the label is blended from the image of its glyphs where that leaves the
     // same pixels. A label that gives way moves left along its line, clear of the line labels
-    // drawn before it in this paint.
+    // placed before it in this paint. The label is placed now, in the painter's font and pen,
+    // and drawn by drawPendingLabels on a box of the background.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
                        int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr,
                        bool giveWay = false);
+    // The line labels placed since the last call, over what was drawn since: the bars'
+    // numbers under a label do not show through it.
+    void drawPendingLabels(QPainter *painter);
+    // text drawn at a later drawPendingLabels in font and color on a box of the
+    // background, into r with flags.
+    void addPendingText(const QRect &r, int flags, const QString &text, const QFont &font,
+                        const QColor &color);
+    struct PendingLabel
+    {
+        // Empty for a text drawn with flags rather than from its stamp.
+        QString key;
+        QString text;
+        QRect at;
+        QRect box;
+        QFont font;
+        QColor color;
+        bool blend;
+        int flags = 0;
+    };
+    QList<PendingLabel> mPendingLabels;
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {

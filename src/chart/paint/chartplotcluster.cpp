@@ -481,9 +481,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const QRect templateBox = fm.boundingRect(widthTemplate);
     const int w = templateBox.width();
     const int h = templateBox.height();
-    c->cellWidth = w + side + 2;
+    // The normal size keeps the numbers apart; TPO letters only need their width.
+    c->cellWidth = type == Classic ? w + side + 2 : qMax(w + side + 2, numberPitch(w, fm));
     c->cellHeight = h + 1;
-    const bool showText = textOn && w <= barW && h <= rowH;
+    const bool showText = textOn && (type == Classic ? w <= barW : numbersKeepApart(w, barW, fm))
+            && h <= rowH;
     half.showText = showText;
     if (type == Classic)
         tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))

@@ -321,7 +321,17 @@ bool ChartPlot::vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) cons
     box = metrics.boundingRect(anySigned ? QLatin1Char('-') + widthTemplate : widthTemplate);
     const double lower = mKeyTnAxis->range().lower;
     const int barW = px(lower + 1) - px(lower);
-    return box.width() + metrics.horizontalAdvance(QLatin1Char(' ')) < barW;
+    return numbersKeepApart(box.width(), barW, metrics);
+}
+
+bool ChartPlot::numbersKeepApart(int width, int pitch, const QFontMetrics &fm)
+{
+    return pitch >= numberPitch(width, fm);
+}
+
+int ChartPlot::numberPitch(int width, const QFontMetrics &fm)
+{
+    return width + fm.horizontalAdvance(QLatin1Char(' ')) + 1;
 }
 
 void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
@@ -1030,12 +1040,10 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         box.moveBottom(y - r.mvWidth - 1);
         const QRect nameAt = box;
         box.moveTop(y + r.mvWidth + 1);
-        // On the plot's background: digits drawn with the bars do not show through.
-        fillBackground(painter, nameAt);
-        fillBackground(painter, box);
-        pens.set(r.colorMV);
-        painter->drawText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name);
-        painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, volume);
+        // On the plot's background, after the studies: digits drawn with the bars and the
+        // study lines do not show through.
+        addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);
+        addPendingText(box, Qt::AlignCenter | Qt::TextDontClip, volume, labelFont, r.colorMV);
         rayLabels << nameAt << box;
         return box.left();
     };

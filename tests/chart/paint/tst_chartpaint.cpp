@@ -844,8 +844,11 @@ void TstChartPaint::textsNeedTemplateWidth()
     r.setView(0, 99);
     r.render();
     const QString widest(hub->volumeToStr(1234, &r.sym).size(), '9');
-    const int w = QFontMetrics(r.plot->valueFont).boundingRect(widest).width();
-    QCOMPARE(r.doc.cellWidth, w + 1 + 2);   // side line 1 px
+    const QFontMetrics fm(r.plot->valueFont);
+    const int w = fm.boundingRect(widest).width();
+    // The widest number and a space: neighbouring numbers never touch.
+    const int pitch = w + fm.horizontalAdvance(' ') + 1;
+    QCOMPARE(r.doc.cellWidth, qMax(w + 1 + 2, pitch));   // side line 1 px
     auto barWidthFor = [&](double bars) {
         r.keyAxis->setRange(QCPRange(0, bars));
         return r.xOf(1) - r.xOf(0);
@@ -858,8 +861,9 @@ void TstChartPaint::textsNeedTemplateWidth()
         r.record(dev);
         return texts(dev);
     };
-    QCOMPARE(textsAt(w), QStringList({"5", "1,234", "77"}));
-    QVERIFY(textsAt(w - 1).isEmpty());
+    QCOMPARE(textsAt(pitch), QStringList({"5", "1,234", "77"}));
+    QVERIFY(textsAt(pitch - 1).isEmpty());
+    QVERIFY(textsAt(w).isEmpty());
 }
 
 void TstChartPaint::profileWidths()

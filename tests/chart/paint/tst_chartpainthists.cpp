@@ -219,6 +219,8 @@ private slots:
     void rayLabelOverTdDigits();
     void textsKeepApart_data();
     void textsKeepApart();
+    void neighbourNumbersKeepASpace_data();
+    void neighbourNumbersKeepASpace();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
 
@@ -913,11 +915,26 @@ void TstChartPaintHists::textsKeepApart()
     h.r.doc.hiddenTicks = hidden;
     // The measuring paint gives the width the cells' texts need.
     paint(h.r);
-    const int barW = h.r.doc.cellWidth - 2 + widerBy;
     const double end = h.r.doc.bars.size();
-    h.r.keyAxis->setRange(QCPRange(end - double(h.r.plotRect().width()) / barW, end));
+    auto paintAt = [&](int barW) {
+        h.r.keyAxis->setRange(QCPRange(end - double(h.r.plotRect().width()) / barW, end));
+        return paint(h.r);
+    };
+    auto cellTextCount = [&](const RecordingDevice &d) {
+        int n = 0;
+        for (const Op &op : d.texts())
+            n += op.pen != row.colorMV && op.pen != row.colorText;
+        return n;
+    };
+    // Narrowest: the least width at which the cells still write their numbers.
+    int barW = h.r.doc.cellWidth + widerBy - 2;
+    if (widerBy == 0) {
+        barW = h.r.doc.cellWidth;
+        while (barW > 2 && cellTextCount(*paintAt(barW - 1)) > 0)
+            --barW;
+    }
+    const auto dev = paintAt(barW);
     QCOMPARE(h.r.xOf(1) - h.r.xOf(0), barW);
-    const auto dev = paint(h.r);
 
     QList<Op> cellTexts;
     QList<QRect> boxes;
@@ -946,6 +963,73 @@ void TstChartPaintHists::textsKeepApart()
     QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
     QVERIFY(labels.at(0).right() < h.r.xOf(1));
     QVERIFY(labels.at(0).left() > h.r.plotRect().left());
+}
+
+void TstChartPaintHists::neighbourNumbersKeepASpace_data()
+{
+    // Four-digit cells in ten bars: a single footprint (profile or centred), a double
+    // footprint, a box chart.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << false;
+    QTest::newRow("box chart") << 3 << true;
+}
+
+// At the normal size and at the least width the cells still write their numbers, a number
+// keeps at least a space from its neighbour on the row; one pixel narrower, none is
+// written ("1713" "2009" never read as one number).
+void TstChartPaintHists::neighbourNumbersKeepASpace()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    // Volume left, delta right.
+    r.doc.clusterType2 = 1;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    for (int i = 0; i < 10; ++i)
+        r.addBar({{100, 1713, 1009}, {100.25, 2009 + i, -1107}, {100.5, 3036, 2001}});
+    // Rows of 16 pixels: high enough for a double footprint's numbers.
+    r.setView(0, 99);
+    r.valueAxis->setRange(QCPRange(99, 99 + r.plotRect().height() / 16.0 * kT));
+    paint(r);
+    const int normal = r.doc.cellWidth;
+    QVERIFY(normal > 0);
+    auto paintAt = [&](int barW) {
+        r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barW));
+        return paint(r);
+    };
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(r.plot->valueFont.pixelSize());
+    const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    // The first pair of numbers closer than a space on a row, or "no numbers".
+    auto touching = [&](const RecordingDevice &d) {
+        QList<QRect> boxes;
+        for (const Op &op : d.texts())
+            boxes << textBox(op);
+        if (boxes.isEmpty())
+            return QStringLiteral("no numbers");
+        for (const QRect &a : std::as_const(boxes))
+            for (const QRect &b : std::as_const(boxes)) {
+                if (b.left() <= a.right() || b.top() > a.bottom() || b.bottom() < a.top())
+                    continue;
+                const int gap = b.left() - a.right() - 1;
+                if (gap < space)
+                    return QStringLiteral("%1 px between numbers at %2,%3").arg(gap).arg(b.x()).arg(b.y());
+            }
+        return QString();
+    };
+    QString fault = touching(*paintAt(normal));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    int least = normal;
+    while (least > 2 && !paintAt(least - 1)->texts().isEmpty())
+        --least;
+    fault = touching(*paintAt(least));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(paintAt(least - 1)->texts().isEmpty());
 }
 
 void TstChartPaintHists::cellsGiveWayToNumbers_data()
