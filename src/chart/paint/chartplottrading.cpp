@@ -137,8 +137,9 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
     mLabelKeepOut.append(r);
     mLineLabels.append(r);
-    // The box leaves the label's own line whole.
-    const QRect box = below ? r.adjusted(0, 1, 0, 0) : r.adjusted(0, 0, 0, -1);
+    // A pixel around the glyphs, which start a bearing right of the layout's box; the box
+    // leaves the label's own line whole.
+    const QRect box = below ? r.adjusted(-1, 1, 2, 1) : r.adjusted(-1, -1, 2, -1);
     mPendingLabels.append({key, text, r, box, painter->font(), painter->pen().color(),
                            pixels != nullptr});
 }
