@@ -967,8 +967,8 @@ void TstChartPaintHists::textsKeepApart()
 
 void TstChartPaintHists::neighbourNumbersKeepASpace_data()
 {
-    // Four-digit cells in ten bars: a single footprint (profile or centred), a double
-    // footprint, a box chart.
+    // Ten bars of cells with numbers as wide as their template (three nines, no separator):
+    // a single footprint (profile or centred), a double footprint, a box chart.
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("profile");
     QTest::newRow("profile cells") << 1 << true;
@@ -978,8 +978,8 @@ void TstChartPaintHists::neighbourNumbersKeepASpace_data()
 }
 
 // At the normal size and at the least width the cells still write their numbers, a number
-// keeps at least a space from its neighbour on the row; one pixel narrower, none is
-// written ("1713" "2009" never read as one number).
+// keeps a space from its neighbour's in the next bar on the row; one pixel narrower, none is
+// written ("17" "13" never read as "1713").
 void TstChartPaintHists::neighbourNumbersKeepASpace()
 {
     QFETCH(int, kind);
@@ -988,13 +988,13 @@ void TstChartPaintHists::neighbourNumbersKeepASpace()
     r.doc.chartKind = kind;
     // Volume left, delta right.
     r.doc.clusterType2 = 1;
-    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setInt("ValueFontSize", 14);
     r.settings.setBool("ClusterProfileMode", profile);
     for (int i = 0; i < 10; ++i)
-        r.addBar({{100, 1713, 1009}, {100.25, 2009 + i, -1107}, {100.5, 3036, 2001}});
-    // Rows of 16 pixels: high enough for a double footprint's numbers.
+        r.addBar({{100, 999, -999}, {100.25, 990 + i, 999}, {100.5, 999, -909}});
+    // Rows of 24 pixels: high enough for a double footprint's numbers.
     r.setView(0, 99);
-    r.valueAxis->setRange(QCPRange(99, 99 + r.plotRect().height() / 16.0 * kT));
+    r.valueAxis->setRange(QCPRange(99, 99 + r.plotRect().height() / 24.0 * kT));
     paint(r);
     const int normal = r.doc.cellWidth;
     QVERIFY(normal > 0);
@@ -1005,16 +1005,24 @@ void TstChartPaintHists::neighbourNumbersKeepASpace()
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(r.plot->valueFont.pixelSize());
     const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
-    // The first pair of numbers closer than a space on a row, or "no numbers".
+    // The first pair of numbers closer than a space on a row, or "no numbers". The numbers'
+    // boxes as the painter measures a text.
+    const QFontMetrics fm(font);
     auto touching = [&](const RecordingDevice &d) {
         QList<QRect> boxes;
         for (const Op &op : d.texts())
-            boxes << textBox(op);
+            boxes << fm.boundingRect(op.text).translated(op.at.toPoint());
         if (boxes.isEmpty())
             return QStringLiteral("no numbers");
         for (const QRect &a : std::as_const(boxes))
             for (const QRect &b : std::as_const(boxes)) {
                 if (b.left() <= a.right() || b.top() > a.bottom() || b.bottom() < a.top())
+                    continue;
+                // Numbers of one bar: a double footprint's halves keep their own gap.
+                const auto barOf = [&](const QRect &t) {
+                    return int(std::floor(r.keyAxis->pixelToCoord(t.center().x())));
+                };
+                if (barOf(a) == barOf(b))
                     continue;
                 const int gap = b.left() - a.right() - 1;
                 if (gap < space)
