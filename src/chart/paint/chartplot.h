@@ -206,6 +206,12 @@ private:
     bool vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) const;
     // Rows whose values can be below zero (their texts carry a minus sign).
     static bool signedVertRow(int type);
+    // The top row of the vertical histogram's tallest column under bar i in this paint;
+    // INT_MAX where it drew none. A cell with a number that reaches down to it is drawn
+    // on a box of the background, over the column.
+    int vertColumnTop(int i) const;
+    QVector<int> mVertColumnTops;
+    int mVertColumnFirst = 0;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
                               const QColor &outline, const QColor &fill);
     int px(double key) const;

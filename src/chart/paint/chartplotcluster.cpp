@@ -1714,6 +1714,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         const int x0 = nextX0;
         const int x1 = barX(i + 1);
+        const int columnTop = showText ? vertColumnTop(i) : INT_MAX;
         nextX0 = x1;
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
@@ -1904,6 +1905,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const int bottom = py(cell.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
                 int drawnWidth = 1;
+                // Over the histogram's column the number stays readable.
+                if (showText && bottom >= columnTop) {
+                    flushRuns();
+                    fillBackground(painter, full);
+                }
                 if (!covered) {
                     bodies.add(x0, yc, yc);
                     bodyPrices.add(x0, cell.price, cell.price);

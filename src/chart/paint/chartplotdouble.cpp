@@ -246,6 +246,7 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
+        const int columnTop = showText ? vertColumnTop(i) : INT_MAX;
         if (plainCells && !std::isnan(bar.high) && !std::isnan(bar.low)
             && !(hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) && !ChartPaint::hasCellKeys(bar)
             && cells.plainColors(left, bar) && cells.plainColors(right, bar)) {
@@ -431,6 +432,9 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                                 int markX, bool withHidden) {
                 const QRect full = edges(l, row.first, r, row.second);
                 int drawnWidth = 1;
+                // Over the histogram's column the number stays readable.
+                if (showText && full.bottom() >= columnTop)
+                    fillBackground(painter, full);
                 if (!covered && (v != 0 || !profile)) {
                     QRect body = full;
                     if (profile) {

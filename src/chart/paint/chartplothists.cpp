@@ -324,6 +324,12 @@ bool ChartPlot::vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) cons
     return numbersKeepApart(box.width(), barW, metrics);
 }
 
+int ChartPlot::vertColumnTop(int i) const
+{
+    const int k = i - mVertColumnFirst;
+    return k >= 0 && k < mVertColumnTops.size() ? mVertColumnTops.at(k) : INT_MAX;
+}
+
 bool ChartPlot::numbersKeepApart(int width, int pitch, const QFontMetrics &fm)
 {
     return pitch >= numberPitch(width, fm);
@@ -339,6 +345,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     // A local map hides px() in the loop below.
     const ChartPaint::AxisPixels px(mKeyTnAxis);
     ClusterChart *c = chart;
+    mVertColumnTops.clear();
     if (first >= last)
         return;
     QList<VertHistItem> &rows = c->vhist2.rows;
@@ -523,6 +530,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     }
 
     // The full walk: line rows, texts, wide columns and tick charts.
+    if (!lean && first <= last && first < n) {
+        mVertColumnFirst = first;
+        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
+    }
     for (int i = first; !lean && i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
         const ClusterChartItem *bar = tickChart ? nullptr : &c->bars.at(i);
@@ -560,6 +571,12 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
         }
         const bool paired = overlayRows && known[0] && known[1] && !rows.at(0).isLine
                 && !rows.at(1).isLine;
+        for (int r = 0; r < rows.size(); ++r) {
+            const VertHistItem &row = rows.at(r);
+            const int h = qMax(row.height, row.hiddenHeight);
+            if (known[r] && !row.isLine && h > 0)
+                mVertColumnTops[i - first] = qMin(mVertColumnTops[i - first], bottom - h);
+        }
 
         // A bar in a pixel column already drawn adds only what reaches above it.
         bool covered = narrow && samePixel;

@@ -221,6 +221,8 @@ private slots:
     void textsKeepApart();
     void neighbourNumbersKeepASpace_data();
     void neighbourNumbersKeepASpace();
+    void cellNumbersOverHistogram_data();
+    void cellNumbersOverHistogram();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
 
@@ -1038,6 +1040,64 @@ void TstChartPaintHists::neighbourNumbersKeepASpace()
     fault = touching(*paintAt(least));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(paintAt(least - 1)->texts().isEmpty());
+}
+
+void TstChartPaintHists::cellNumbersOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << false;
+}
+
+// The volume histogram along the bottom lies under the bars' lower cells: no pixel of its
+// columns shows in the boxes of the numbers over it, and the columns are still drawn.
+void TstChartPaintHists::cellNumbersOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    r.doc.clusterType2 = 1;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    for (int i = 0; i < 12; ++i) {
+        ClusterChartItem &b = r.addBar({{100, 999, -99}, {100.25, 999, 99}, {100.5, 999, -9},
+                                        {100.75, 999, 9}});
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, column);
+    // No numbers of its own: the columns alone, 40 % of the plot high.
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 40;
+    // Bars of 60 pixels, rows of 16 from 99.75 up: the cells lie in the columns' band.
+    r.setView(0, 99.75);
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    int numbers = 0;
+    for (const Op &op : dev.texts()) {
+        const QRect box = textBox(op) & r.plotRect();
+        ++numbers;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(numbers >= 12 * 4);
+    // The columns beside the cells.
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
 }
 
 void TstChartPaintHists::cellsGiveWayToNumbers_data()
