@@ -1063,7 +1063,8 @@ void TstChartPaintHists::cellNumbersOverHistogram()
     r.settings.setInt("ValueFontSize", 9);
     r.settings.setBool("ClusterProfileMode", profile);
     for (int i = 0; i < 12; ++i) {
-        ClusterChartItem &b = r.addBar({{100, 999, -99}, {100.25, 999, 99}, {100.5, 999, -9},
+        // One maximum cell a bar: the others' profile bodies fill part of their width.
+        ClusterChartItem &b = r.addBar({{100, 120, -99}, {100.25, 340, 99}, {100.5, 560, -9},
                                         {100.75, 999, 9}});
         r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
     }
