@@ -1085,6 +1085,7 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
         if (mPlot) {
             const QRect box = painter->boundingRect(r, Qt::AlignLeft | Qt::AlignTop, text);
             mPlot->fillBackground(painter, box.adjusted(-1, -1, 2, 1));
+            noteBoxes.append(box);
             painter->setBrush(Qt::NoBrush);
         }
         if (mShortcuts && !text.contains(QLatin1Char('\n'))) {

@@ -461,14 +461,16 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (complete)
         drawBarComplete(painter, completeText, completeFont, completeBox);
     studiesClip.release();
-    drawUserLineTexts(painter, mLabelKeepOut);
-    clearListArea(painter);
-    if (c->trading)
-        drawPosPL(painter, posPL);
-
+    // The drawings before the line labels: a label slides clear of the notes, on its box
+    // over the drawings' lines.
+    drawTool.noteBoxes.clear();
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
     drawTool.paintDrawings(painter, c->drawList, nullptr, false);
+    drawUserLineTexts(painter, mLabelKeepOut + drawTool.noteBoxes);
+    clearListArea(painter);
+    if (c->trading)
+        drawPosPL(painter, posPL);
     drawCrosshairInfo(painter);
     clearPanelAreas(painter);
 }
