@@ -1068,9 +1068,7 @@ TnBaseModuleWin {
                     objectName: "cbAccount"
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     // Wide enough for the chosen account's whole name beside the arrow.
-                    Layout.preferredWidth: Math.max(200 * accPanelItem.s,
-                                                    Math.ceil(accNameMetrics.advanceWidth)
-                                                    + 2 * fieldPadding + 0.7 * height + 2)
+                    Layout.preferredWidth: Math.max(200 * accPanelItem.s, Math.ceil(neededWidth))
                     ctrlScaleFactor: accPanelItem.s
                     placeholderText: qsTr("Account")
                     model: typeof modelAccList !== "undefined" ? modelAccList : null
@@ -1080,11 +1078,6 @@ TnBaseModuleWin {
                         if (winCtrl)
                             winCtrl.onSelectAccount(pid)
                     }
-                }
-                TextMetrics {
-                    id: accNameMetrics
-                    font.pixelSize: cbAccount.fontTxtSize
-                    text: cbAccount.currentText
                 }
                 TnReplayAcc {
                     id: rectReplayAcc
