@@ -858,9 +858,11 @@ void TstChartPaint::classicValueAreaClearOfLetters()
     bar.tpoValueAreaLow = 100 + kT;
     r.doc.clusterMax.clear();
     r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
-    // Rows of 20 pixels, a bar of 400.
+    // A bar of 400 pixels; rows as high as the letters need, the least that shows them.
     r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 400.0));
-    r.valueAxis->setRange(QCPRange(99, 99 + r.plotRect().height() / 20.0 * kT));
+    r.render();
+    const int rowPx = QFontMetrics(r.plot->valueFont).boundingRect("AAAAA").height();
+    r.valueAxis->setRange(QCPRange(99, 99 + double(r.plotRect().height()) / rowPx * kT));
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
     QList<QLineF> lines;
@@ -873,7 +875,8 @@ void TstChartPaint::classicValueAreaClearOfLetters()
     for (const Op &op : t) {
         QFont font(op.fontFamily);
         font.setPixelSize(op.fontPixelSize);
-        const QRect box = QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        // The letter's box as the painter lays it out, descent included.
+        const QRect box = QFontMetrics(font).boundingRect(op.text).translated(op.at.toPoint());
         for (const QLineF &l : std::as_const(lines))
             QVERIFY2(l.y1() < box.top() || l.y1() > box.bottom()
                              || qMax(l.x1(), l.x2()) < box.left() || qMin(l.x1(), l.x2()) > box.right(),
