@@ -413,6 +413,14 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const int upperTextBottom = clip.bottom() - 3 - (textH - 1);
     const LimitHighlightTable &limits = c->limitHighlights;
     const int flags = Qt::AlignCenter | Qt::TextDontClip;
+    // A number centred on a bar partly out of view would be cut at the plot's edge: it is
+    // not written.
+    const QFontMetrics rowMetrics(valueFont);
+    auto wholeInPlot = [&](const QRect &cell, const QString &text) {
+        const int w = rowMetrics.horizontalAdvance(text);
+        const int left = cell.left() + (cell.width() - w) / 2;
+        return left >= clip.left() && left + w - 1 <= clip.right();
+    };
 
     // The list's first two rows overlay their columns when both give one for the bar.
     const bool overlayRows = columnRows >= 2 && rows.size() >= 2;
@@ -636,12 +644,11 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             }
             if (!paired) {
                 histColumn(row.height, row.curColour, x, rect);
-                if (textFits && drawnColor(row.colorText)) {
+                const QRect lower(column.left(), bottom - textH + 1, column.width(), textH);
+                if (textFits && drawnColor(row.colorText) && wholeInPlot(lower, row.text)) {
                     runs.flush();
                     pens.set(row.colorText);
-                    painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
-                                            textH),
-                                      flags, row.text);
+                    painter->drawText(lower, flags, row.text);
                 }
                 continue;
             }
@@ -657,17 +664,16 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             histColumn(shorter.height, shorter.curColour, x, rect);
             if (textFits) {
                 runs.flush();
-                if (drawnColor(b.colorText)) {
+                const QRect lower(column.left(), bottom - textH + 1, column.width(), textH);
+                const QRect upper(column.left(), upperTextBottom - textH + 1, column.width(),
+                                  textH);
+                if (drawnColor(b.colorText) && wholeInPlot(lower, b.text)) {
                     pens.set(b.colorText);
-                    painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
-                                            textH),
-                                      flags, b.text);
+                    painter->drawText(lower, flags, b.text);
                 }
-                if (drawnColor(a.colorText)) {
+                if (drawnColor(a.colorText) && wholeInPlot(upper, a.text)) {
                     pens.set(a.colorText);
-                    painter->drawText(QRect(column.left(), upperTextBottom - textH + 1,
-                                            column.width(), textH),
-                                      flags, a.text);
+                    painter->drawText(upper, flags, a.text);
                 }
             }
         }

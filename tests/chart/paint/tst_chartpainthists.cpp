@@ -240,6 +240,8 @@ private slots:
     void vertRowTextsOverProfile();
     void vertRowTextsKeepApart_data();
     void vertRowTextsKeepApart();
+    void vertRowTextsWholeInPlot_data();
+    void vertRowTextsWholeInPlot();
     void stackedRunsAsColumnRuns_data();
     void stackedRunsAsColumnRuns();
 
@@ -1561,6 +1563,45 @@ void TstChartPaintHists::vertRowTextsKeepApart()
     for (int k = 1; k < spans.size(); ++k)
         QVERIFY2(spans.at(k).first - spans.at(k - 1).second >= space,
                  qPrintable(QStringLiteral("%1 after %2").arg(spans.at(k).first).arg(spans.at(k - 1).second)));
+}
+
+void TstChartPaintHists::vertRowTextsWholeInPlot_data()
+{
+    // The view's left edge through the first bar in view, or on a bar's edge; one row or
+    // two overlaid.
+    QTest::addColumn<double>("from");
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("edge through a bar") << 3.6 << 1;
+    QTest::newRow("edge through a bar, two rows") << 3.6 << 2;
+    QTest::newRow("edge on a bar's start") << 3.0 << 1;
+}
+
+// The bottom rows write no number cut at the plot's edges: every number lies wholly in
+// the plot, and the bars wholly in view have theirs.
+void TstChartPaintHists::vertRowTextsWholeInPlot()
+{
+    QFETCH(double, from);
+    QFETCH(int, rowCount);
+    PaintRig r(hub.get());
+    histBars(r, 30);
+    switchOffVertRows(r);
+    const VertHistItem &row = vrow(r, 0, VertHistTypes::VtVol, QColor(0x80, 0x10, 0x10));
+    if (rowCount == 2)
+        vrow(r, 1, VertHistTypes::VtTrades, QColor(0x60, 0x10, 0x10));
+    r.keyAxis->setRange(QCPRange(from, from + 12));
+    const auto dev = paint(r);
+    const QRect plot = r.plotRect();
+    int numbers = 0;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != row.colorText)
+            continue;
+        ++numbers;
+        const QRect box = textBox(op);
+        QVERIFY2(box.left() >= plot.left() && box.right() <= plot.right(),
+                 qPrintable(QStringLiteral("\"%1\" at %2").arg(op.text).arg(box.left())));
+    }
+    // Bars 4 to 14 lie wholly in view.
+    QVERIFY(numbers >= 11);
 }
 
 void TstChartPaintHists::zones_data()
