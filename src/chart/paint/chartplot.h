@@ -111,7 +111,8 @@ public:
     // A text of this paint that the ray labels and notes drawn later keep clear of.
     void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
     // Whether text drawn into r with the horizontal alignment of flags meets a number or a
-    // column of the left-edge profile, which are drawn over the bars: the text gives way.
+    // column of the left-edge profile, which are drawn over the bars, or comes within a
+    // space of one: the text gives way.
     bool underHistNumber(const QRect &r, int flags, const QString &text,
                          const QFontMetrics &fm) const;
     // Whether numbers up to width pixels wide, written pitch pixels apart, keep a space from

@@ -839,8 +839,10 @@ void ChartPlot::layOutHorzHists()
 bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
                                 const QFontMetrics &fm) const
 {
-    // A text reaches past its rectangle by less than the rectangle's width.
-    if (r.left() - r.width() > mHistNumbersRight || text.isEmpty())
+    // A text reaches past its rectangle by less than the rectangle's width, and keeps a
+    // space from the numbers.
+    if (r.left() - r.width() - fm.horizontalAdvance(QLatin1Char(' ')) > mHistNumbersRight
+        || text.isEmpty())
         return false;
     QRect box = r;
     const int w = fm.horizontalAdvance(text);
@@ -849,6 +851,9 @@ bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
     else if (flags & Qt::AlignHCenter)
         box.setLeft(r.left() + (r.width() - w) / 2);
     box.setWidth(w);
+    // Within a space of a number reads as one with it.
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    box.adjust(-space, 0, space, 0);
     if (box.left() > mHistNumbersRight)
         return false;
     for (const QRect &cover : mHistCover)

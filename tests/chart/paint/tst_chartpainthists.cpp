@@ -225,6 +225,8 @@ private slots:
     void cellNumbersOverHistogram();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
+    void cellsKeepASpaceFromNumbers_data();
+    void cellsKeepASpaceFromNumbers();
 
     void vertHeights_data();
     void vertHeights();
@@ -1175,6 +1177,63 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
                                         .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
                                         .arg(names.at(j)).arg(boxes.at(j).x())
                                         .arg(boxes.at(j).y())));
+}
+
+void TstChartPaintHists::cellsKeepASpaceFromNumbers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << true;
+}
+
+// Scrolled pixel by pixel under the profile's volume and delta numbers, a cell's number keeps
+// a space from a number of the profile on its row: the two never read as one ("-13" "97").
+void TstChartPaintHists::cellsKeepASpaceFromNumbers()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    h.r.settings.setInt("ValueFontSize", 14);
+    h.r.settings.setBool("ClusterProfileMode", profile);
+    HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    // Short columns: the numbers reach past them.
+    volume.hSize = delta.hSize = 1;
+    for (int i = 0; i < 10; ++i)
+        h.r.addBar({{101.75, 118 + 7 * i, 5}, {102, 1290 + 31 * i, -40}, {102.25, 149, 12},
+                    {102.5, 977, 120}, {102.75, 64, -3}});
+    paint(h.r);
+    const int barW = h.r.doc.cellWidth;
+    const double bars = double(h.r.plotRect().width()) / barW;
+    for (int shift = 0; shift < barW; ++shift) {
+        const double from = -double(shift) / barW;
+        h.r.keyAxis->setRange(QCPRange(from, from + bars));
+        const auto dev = paint(h.r);
+        const QFontMetrics fm(h.r.plot->valueFont);
+        const int space = fm.horizontalAdvance(QLatin1Char(' '));
+        QList<QRect> numbers;
+        QList<QPair<QRect, QString>> cells;
+        for (const Op &op : dev->texts()) {
+            const QRect box = fm.boundingRect(op.text).translated(op.at.toPoint());
+            if (op.pen == volume.colorText || op.pen == delta.colorText)
+                numbers << box;
+            else
+                cells.append({box, op.text});
+        }
+        for (const QRect &a : std::as_const(numbers))
+            for (const auto &c : std::as_const(cells)) {
+                const QRect &b = c.first;
+                if (b.top() > a.bottom() || b.bottom() < a.top())
+                    continue;
+                const int gap = b.left() > a.right() ? b.left() - a.right() - 1
+                                                     : a.left() - b.right() - 1;
+                QVERIFY2(gap >= space, qPrintable(QStringLiteral("\"%1\" %2 px from a number, %3 px scrolled")
+                                                          .arg(c.second).arg(gap).arg(shift)));
+            }
+    }
 }
 
 void TstChartPaintHists::vertHeights_data()
