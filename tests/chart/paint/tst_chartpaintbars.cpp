@@ -412,6 +412,7 @@ private slots:
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
     void lastPriceLabelKeepsOutOfList();
+    void panelsShowTheBackground_data();
     void panelsShowTheBackground();
     void viewerDealPositions_data();
     void viewerDealPositions();
@@ -2931,12 +2932,21 @@ void TstChartPaintBars::lastPriceLabelKeepsOutOfList()
     QCOMPARE(labels(away), 1);
 }
 
+void TstChartPaintBars::panelsShowTheBackground_data()
+{
+    QTest::addColumn<bool>("heatmap");
+    QTest::newRow("on the background") << false;
+    QTest::newRow("with the heat map on") << true;
+}
+
 // The trading lists laid over the plot: nothing of the chart shows through them, the
 // last-price label gives way to them, and the chart is whole again once they are gone.
 void TstChartPaintBars::panelsShowTheBackground()
 {
+    QFETCH(bool, heatmap);
     PaintRig r(hub.get());
     setPalette(r.settings);
+    r.doc.heatmapOn = heatmap;
     for (int i = 0; i < 5; ++i)
         addOhlc(r, 100, 101.5, 99.5, 100.75);
     r.setView(0, 99);
