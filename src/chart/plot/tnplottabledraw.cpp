@@ -414,8 +414,11 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
     painter->setFont(mValueTnAxis->tickLabelFont());
     painter->setBrush(Qt::NoBrush);
     QList<QRect> taken = keepOut;
-    // Notes keep out from under the plot's buttons as from under the other texts.
+    // Notes keep out from under the plot's buttons as from under the other texts, and from
+    // under the lists laid over the plot, which hide what lies under them.
     taken += controlBoxes();
+    if (mPlotItem)
+        taken += mPlotItem->listPlotRects();
     const int gap = int(10 * mZoom);
     const int left = plotRect().left();
     for (LineText &t : mLineTexts) {
