@@ -32,6 +32,8 @@ Item {
     property alias toolTipDelay: toolTip.delay
     property int currentUserRow: -1
     readonly property bool listOpen: loaderPopup.item !== null && loaderPopup.item.visible
+    // The width the chosen name needs beside the arrow, not cut.
+    readonly property real neededWidth: shown.implicitWidth + 0.7 * field.height + 1
 
     signal selected(int pid, string pname)
     signal selectedString(string pid, string pname)

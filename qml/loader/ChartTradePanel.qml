@@ -115,6 +115,8 @@ Item {
             Layout.preferredHeight: 80 * panel.s
             Layout.topMargin: 4 * panel.s
             Layout.leftMargin: 4 * panel.s
+            // The values end inside the panel, clear of the window's edge.
+            Layout.rightMargin: 4 * panel.s
 
             Column {
                 anchors.fill: parent

@@ -1067,7 +1067,8 @@ TnBaseModuleWin {
                     id: cbAccount
                     objectName: "cbAccount"
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    Layout.preferredWidth: 200 * accPanelItem.s
+                    // Wide enough for the chosen account's whole name beside the arrow.
+                    Layout.preferredWidth: Math.max(200 * accPanelItem.s, Math.ceil(neededWidth))
                     ctrlScaleFactor: accPanelItem.s
                     placeholderText: qsTr("Account")
                     model: typeof modelAccList !== "undefined" ? modelAccList : null

@@ -1080,6 +1080,14 @@ void TnDrawTool::paintItem(QPainter *painter, const DrawItem &draw, const DrawCo
     case TnQmlType::DtText: {
         setLabelFont(painter, draw);
         const QString text = draw.text.isEmpty() ? QStringLiteral("Text") : textLines(draw.text);
+        // A note on a box of the plot's background: the bars and labels under it do not
+        // run through its letters.
+        if (mPlot) {
+            const QRect box = painter->boundingRect(r, Qt::AlignLeft | Qt::AlignTop, text);
+            mPlot->fillBackground(painter, box.adjusted(-1, -1, 2, 1));
+            noteBoxes.append(box);
+            painter->setBrush(Qt::NoBrush);
+        }
         if (mShortcuts && !text.contains(QLatin1Char('\n'))) {
             // One line at the box's top left, laid out once for its text and font.
             const QFont &font = painter->font();

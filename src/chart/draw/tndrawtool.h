@@ -43,6 +43,9 @@ public:
     ~TnDrawTool() override;
 
     ChartPlot *plot() const { return mPlot; }
+    // The boxes of the notes painted since the owner cleared the list: the line labels
+    // drawn after them keep clear.
+    QList<QRect> noteBoxes;
 
     // Grip half-size K = round(4 x zoom) and the smallest drawing, round(1.5 x K).
     void updateHandleSize();

@@ -331,6 +331,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     pens.begin(painter);
     mLabelKeepOut.clear();
     mLineLabels.clear();
+    mPendingLabels.clear();
     drawCrosshair(painter);
 
     int first = 0;
@@ -404,6 +405,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     stripClip.release();
     if (c->trading)
         drawTrades(painter, first, last);
+    // The order labels over the bars, under the book columns and the last price.
+    drawPendingLabels(painter);
     pens.forget();
     pens.noBrush();
 
@@ -420,8 +423,10 @@ void ChartPlot::drawPlot(QPainter *painter)
         }
     }
 
-    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0)
+    if (c->trading && c->bracketSide != 0 && c->bracket.state != 0) {
         drawTpSl(painter);
+        drawPendingLabels(painter);
+    }
     BottomStripClip studiesClip(painter, plot, strip);
     // The percent is drawn over the studies; the ray labels make room for it before.
     QString completeText;
@@ -451,17 +456,21 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
+    // The ray labels over the studies.
+    drawPendingLabels(painter);
     if (complete)
         drawBarComplete(painter, completeText, completeFont, completeBox);
     studiesClip.release();
-    drawUserLineTexts(painter, mLabelKeepOut);
-    clearListArea(painter);
-    if (c->trading)
-        drawPosPL(painter, posPL);
-
+    // The drawings before the line labels: a label slides clear of the notes, on its box
+    // over the drawings' lines.
+    drawTool.noteBoxes.clear();
     if (c->miniContrAvailable && c->miniContrDraws)
         drawTool.paintDrawings(painter, c->miniDrawList, &c->miniDrawCache, true);
     drawTool.paintDrawings(painter, c->drawList, nullptr, false);
+    drawUserLineTexts(painter, mLabelKeepOut + drawTool.noteBoxes);
+    clearListArea(painter);
+    if (c->trading)
+        drawPosPL(painter, posPL);
     drawCrosshairInfo(painter);
     clearPanelAreas(painter);
 }

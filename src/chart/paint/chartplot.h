@@ -111,9 +111,15 @@ public:
     // A text of this paint that the ray labels and notes drawn later keep clear of.
     void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
     // Whether text drawn into r with the horizontal alignment of flags meets a number or a
-    // column of the left-edge profile, which are drawn over the bars: the text gives way.
+    // column of the left-edge profile, which are drawn over the bars, or comes within a
+    // space of one: the text gives way.
     bool underHistNumber(const QRect &r, int flags, const QString &text,
                          const QFontMetrics &fm) const;
+    // Whether numbers up to width pixels wide, written pitch pixels apart, keep a space from
+    // their neighbours: numbers that would touch are not written.
+    static bool numbersKeepApart(int width, int pitch, const QFontMetrics &fm);
+    // The least pitch at which numbers up to width pixels wide keep apart.
+    static int numberPitch(int width, const QFontMetrics &fm);
 
     // Style cached by the paint pass; read by the sub-painters.
     ClusterChart *chart = nullptr;
@@ -201,6 +207,12 @@ private:
     bool vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) const;
     // Rows whose values can be below zero (their texts carry a minus sign).
     static bool signedVertRow(int type);
+    // The top row of the vertical histogram's tallest column under bar i in this paint;
+    // INT_MAX where it drew none. A cell with a number that reaches down to it is drawn
+    // on a box of the background, over the column.
+    int vertColumnTop(int i) const;
+    QVector<int> mVertColumnTops;
+    int mVertColumnFirst = 0;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
                               const QColor &outline, const QColor &fill);
     int px(double key) const;
@@ -254,10 +266,31 @@ private:
                      const QPoint &topLeft, const ChartPaint::ImagePixels *pixels = nullptr);
     // With pixels, the label is blended from the image of its glyphs where that leaves the
     // same pixels. A label that gives way moves left along its line, clear of the line labels
-    // drawn before it in this paint.
+    // placed before it in this paint. The label is placed now, in the painter's font and pen,
+    // and drawn by drawPendingLabels on a box of the background.
     void drawLineLabel(QPainter *painter, const QString &fontKey, const QString &text, int right,
                        int y, bool below, const ChartPaint::ImagePixels *pixels = nullptr,
                        bool giveWay = false);
+    // The line labels placed since the last call, over what was drawn since: the bars'
+    // numbers under a label do not show through it.
+    void drawPendingLabels(QPainter *painter);
+    // text drawn at a later drawPendingLabels in font and color on a box of the
+    // background, into r with flags.
+    void addPendingText(const QRect &r, int flags, const QString &text, const QFont &font,
+                        const QColor &color);
+    struct PendingLabel
+    {
+        // Empty for a text drawn with flags rather than from its stamp.
+        QString key;
+        QString text;
+        QRect at;
+        QRect box;
+        QFont font;
+        QColor color;
+        bool blend;
+        int flags = 0;
+    };
+    QList<PendingLabel> mPendingLabels;
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {

@@ -123,9 +123,12 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     }
     const QFontMetrics valueMetrics(valueFont);
     const QRect templateBox = valueMetrics.boundingRect(cells.widthTemplate(type, maxValue));
-    c->cellWidth = templateBox.width() + sideWidth + 2;
+    // The normal size keeps the numbers apart.
+    c->cellWidth = qMax(templateBox.width() + sideWidth + 2,
+                        numberPitch(templateBox.width(), valueMetrics));
     c->cellHeight = templateBox.height() + 1;
-    const bool textFits = templateBox.width() <= pitch && templateBox.height() <= tickPx;
+    const bool textFits = numbersKeepApart(templateBox.width(), pitch, valueMetrics)
+            && templateBox.height() <= tickPx;
 
     pens.begin(painter);
     pens.noBrush();

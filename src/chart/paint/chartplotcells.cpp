@@ -207,6 +207,8 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
         }
     };
 
+    int highLineLeft = x0;
+    int lowLineLeft = x0;
     for (const ClusterCell &cell : bar.cells) {
         if (!inRange(cell.price, range))
             continue;
@@ -250,14 +252,22 @@ void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &ba
             mark(r, QStringLiteral("#"), closeSymColor);
         if (cell.tpo.size() >= bar.maxCellTpo)
             mark(r, QStringLiteral("*"), maxLenColor);
+        // The value area's lines lie on the bottom pixels of these rows: they start right
+        // of the rows' letters.
+        if (showText && priceEqual(cell.price, bar.tpoValueAreaHigh + t))
+            highLineLeft = r.left();
+        if (showText && priceEqual(cell.price, bar.tpoValueAreaLow))
+            lowLineLeft = r.left();
     }
 
     if (tpoShowSize && !std::isnan(bar.tpoValueAreaHigh)) {
         pens.set(tpoColor, 0, Qt::DashLine);
         const int yHigh = py(bar.tpoValueAreaHigh + t / 2);
         const int yLow = py(bar.tpoValueAreaLow - t / 2);
-        painter->drawLine(x0, yHigh, x1, yHigh);
-        painter->drawLine(x0, yLow, x1, yLow);
+        if (highLineLeft < x1)
+            painter->drawLine(highLineLeft, yHigh, x1, yHigh);
+        if (lowLineLeft < x1)
+            painter->drawLine(lowLineLeft, yLow, x1, yLow);
     }
 
     if (initialBalance && !std::isnan(ibHigh)) {

@@ -481,9 +481,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const QRect templateBox = fm.boundingRect(widthTemplate);
     const int w = templateBox.width();
     const int h = templateBox.height();
-    c->cellWidth = w + side + 2;
+    // The normal size keeps the numbers apart; TPO letters only need their width.
+    c->cellWidth = type == Classic ? w + side + 2 : qMax(w + side + 2, numberPitch(w, fm));
     c->cellHeight = h + 1;
-    const bool showText = textOn && w <= barW && h <= rowH;
+    const bool showText = textOn && (type == Classic ? w <= barW : numbersKeepApart(w, barW, fm))
+            && h <= rowH;
     half.showText = showText;
     if (type == Classic)
         tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))
@@ -1712,6 +1714,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         }
         const int x0 = nextX0;
         const int x1 = barX(i + 1);
+        const int columnTop = showText ? vertColumnTop(i) : INT_MAX;
         nextX0 = x1;
         const int cellLeft = x0 + 1;
         const int cellRight = x1 - side - 1;
@@ -1902,6 +1905,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const int bottom = py(cell.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
                 int drawnWidth = 1;
+                // Over the histogram's column the number stays readable.
+                if (showText && bottom >= columnTop) {
+                    flushRuns();
+                    fillBackground(painter, full);
+                }
                 if (!covered) {
                     bodies.add(x0, yc, yc);
                     bodyPrices.add(x0, cell.price, cell.price);

@@ -114,9 +114,13 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     const QString text2 = cells.widthTemplate(type2, max2);
     const QRect box1 = fm.boundingRect(text1);
     const QRect box2 = fm.boundingRect(text2);
-    c->cellWidth = box1.width() + box2.width() + gap + 2;
+    // A bar's two numbers with the gap or space between them; the normal size keeps them
+    // apart from the neighbours' too.
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    const int pair = box1.width() + box2.width() + qMax(gap, space);
+    c->cellWidth = qMax(box1.width() + box2.width() + gap + 2, numberPitch(pair, fm));
     c->cellHeight = qMax(box1.height(), box2.height()) + 2;
-    const bool showText = textOn && barW >= box1.width() + box2.width()
+    const bool showText = textOn && numbersKeepApart(pair, barW, fm)
             && rowH > qMax(box1.height(), box2.height());
     left.showText = right.showText = showText;
     const int gapW = !separator || showText ? gap : 1;
@@ -136,7 +140,6 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     const int half = mid / 2;
     // The halves' numbers keep at least a space between them, the left ones clear of a
     // classic half's open mark: they move outwards, as far as the gap takes.
-    const int space = fm.horizontalAdvance(QLatin1Char(' '));
     int leftInset = 0;
     int rightInset = 0;
     if (showText && !glyphs) {
@@ -243,6 +246,7 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
+        const int columnTop = showText ? vertColumnTop(i) : INT_MAX;
         if (plainCells && !std::isnan(bar.high) && !std::isnan(bar.low)
             && !(hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) && !ChartPaint::hasCellKeys(bar)
             && cells.plainColors(left, bar) && cells.plainColors(right, bar)) {
@@ -428,6 +432,9 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                                 int markX, bool withHidden) {
                 const QRect full = edges(l, row.first, r, row.second);
                 int drawnWidth = 1;
+                // Over the histogram's column the number stays readable.
+                if (showText && full.bottom() >= columnTop)
+                    fillBackground(painter, full);
                 if (!covered && (v != 0 || !profile)) {
                     QRect body = full;
                     if (profile) {

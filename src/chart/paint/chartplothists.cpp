@@ -321,7 +321,23 @@ bool ChartPlot::vertRowTextsFit(qint64 largest, bool anySigned, QRect &box) cons
     box = metrics.boundingRect(anySigned ? QLatin1Char('-') + widthTemplate : widthTemplate);
     const double lower = mKeyTnAxis->range().lower;
     const int barW = px(lower + 1) - px(lower);
-    return box.width() + metrics.horizontalAdvance(QLatin1Char(' ')) < barW;
+    return numbersKeepApart(box.width(), barW, metrics);
+}
+
+int ChartPlot::vertColumnTop(int i) const
+{
+    const int k = i - mVertColumnFirst;
+    return k >= 0 && k < mVertColumnTops.size() ? mVertColumnTops.at(k) : INT_MAX;
+}
+
+bool ChartPlot::numbersKeepApart(int width, int pitch, const QFontMetrics &fm)
+{
+    return pitch >= numberPitch(width, fm);
+}
+
+int ChartPlot::numberPitch(int width, const QFontMetrics &fm)
+{
+    return width + fm.horizontalAdvance(QLatin1Char(' ')) + 1;
 }
 
 void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
@@ -329,6 +345,7 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     // A local map hides px() in the loop below.
     const ChartPaint::AxisPixels px(mKeyTnAxis);
     ClusterChart *c = chart;
+    mVertColumnTops.clear();
     if (first >= last)
         return;
     QList<VertHistItem> &rows = c->vhist2.rows;
@@ -396,6 +413,14 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const int upperTextBottom = clip.bottom() - 3 - (textH - 1);
     const LimitHighlightTable &limits = c->limitHighlights;
     const int flags = Qt::AlignCenter | Qt::TextDontClip;
+    // A number centred on a bar partly out of view would be cut at the plot's edge: it is
+    // not written.
+    const QFontMetrics rowMetrics(valueFont);
+    auto wholeInPlot = [&](const QRect &cell, const QString &text) {
+        const int w = rowMetrics.horizontalAdvance(text);
+        const int left = cell.left() + (cell.width() - w) / 2;
+        return left >= clip.left() && left + w - 1 <= clip.right();
+    };
 
     // The list's first two rows overlay their columns when both give one for the bar.
     const bool overlayRows = columnRows >= 2 && rows.size() >= 2;
@@ -513,6 +538,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     }
 
     // The full walk: line rows, texts, wide columns and tick charts.
+    if (!lean && first <= last && first < n) {
+        mVertColumnFirst = first;
+        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
+    }
     for (int i = first; !lean && i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
         const ClusterChartItem *bar = tickChart ? nullptr : &c->bars.at(i);
@@ -550,6 +579,12 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
         }
         const bool paired = overlayRows && known[0] && known[1] && !rows.at(0).isLine
                 && !rows.at(1).isLine;
+        for (int r = 0; r < rows.size(); ++r) {
+            const VertHistItem &row = rows.at(r);
+            const int h = qMax(row.height, row.hiddenHeight);
+            if (known[r] && !row.isLine && h > 0)
+                mVertColumnTops[i - first] = qMin(mVertColumnTops[i - first], bottom - h);
+        }
 
         // A bar in a pixel column already drawn adds only what reaches above it.
         bool covered = narrow && samePixel;
@@ -609,12 +644,11 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             }
             if (!paired) {
                 histColumn(row.height, row.curColour, x, rect);
-                if (textFits && drawnColor(row.colorText)) {
+                const QRect lower(column.left(), bottom - textH + 1, column.width(), textH);
+                if (textFits && drawnColor(row.colorText) && wholeInPlot(lower, row.text)) {
                     runs.flush();
                     pens.set(row.colorText);
-                    painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
-                                            textH),
-                                      flags, row.text);
+                    painter->drawText(lower, flags, row.text);
                 }
                 continue;
             }
@@ -630,17 +664,16 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             histColumn(shorter.height, shorter.curColour, x, rect);
             if (textFits) {
                 runs.flush();
-                if (drawnColor(b.colorText)) {
+                const QRect lower(column.left(), bottom - textH + 1, column.width(), textH);
+                const QRect upper(column.left(), upperTextBottom - textH + 1, column.width(),
+                                  textH);
+                if (drawnColor(b.colorText) && wholeInPlot(lower, b.text)) {
                     pens.set(b.colorText);
-                    painter->drawText(QRect(column.left(), bottom - textH + 1, column.width(),
-                                            textH),
-                                      flags, b.text);
+                    painter->drawText(lower, flags, b.text);
                 }
-                if (drawnColor(a.colorText)) {
+                if (drawnColor(a.colorText) && wholeInPlot(upper, a.text)) {
                     pens.set(a.colorText);
-                    painter->drawText(QRect(column.left(), upperTextBottom - textH + 1,
-                                            column.width(), textH),
-                                      flags, a.text);
+                    painter->drawText(upper, flags, a.text);
                 }
             }
         }
@@ -806,8 +839,10 @@ void ChartPlot::layOutHorzHists()
 bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
                                 const QFontMetrics &fm) const
 {
-    // A text reaches past its rectangle by less than the rectangle's width.
-    if (r.left() - r.width() > mHistNumbersRight || text.isEmpty())
+    // A text reaches past its rectangle by less than the rectangle's width, and keeps a
+    // space from the numbers.
+    if (r.left() - r.width() - fm.horizontalAdvance(QLatin1Char(' ')) > mHistNumbersRight
+        || text.isEmpty())
         return false;
     QRect box = r;
     const int w = fm.horizontalAdvance(text);
@@ -816,6 +851,9 @@ bool ChartPlot::underHistNumber(const QRect &r, int flags, const QString &text,
     else if (flags & Qt::AlignHCenter)
         box.setLeft(r.left() + (r.width() - w) / 2);
     box.setWidth(w);
+    // Within a space of a number reads as one with it.
+    const int space = fm.horizontalAdvance(QLatin1Char(' '));
+    box.adjust(-space, 0, space, 0);
     if (box.left() > mHistNumbersRight)
         return false;
     for (const QRect &cover : mHistCover)
@@ -1030,12 +1068,10 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         box.moveBottom(y - r.mvWidth - 1);
         const QRect nameAt = box;
         box.moveTop(y + r.mvWidth + 1);
-        // On the plot's background: digits drawn with the bars do not show through.
-        fillBackground(painter, nameAt);
-        fillBackground(painter, box);
-        pens.set(r.colorMV);
-        painter->drawText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name);
-        painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, volume);
+        // On the plot's background, after the studies: digits drawn with the bars and the
+        // study lines do not show through.
+        addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);
+        addPendingText(box, Qt::AlignCenter | Qt::TextDontClip, volume, labelFont, r.colorMV);
         rayLabels << nameAt << box;
         return box.left();
     };

@@ -137,17 +137,48 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
     mLabelKeepOut.append(r);
     mLineLabels.append(r);
-    if (pixels && TextImages::usable(painter)) {
-        const QStaticText *staticText = &stamp.text;
-        const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
-            p->drawStaticText(o, *staticText);
-        };
-        const TextImages::Entry &e = mTextImages.entry(painter, key, QRect(QPoint(0, 0), r.size()),
-                                                       draw);
-        TextImages::paint(painter, e, r.topLeft(), draw, pixels);
-    } else {
-        painter->drawStaticText(r.topLeft(), stamp.text);
+    // A pixel around the glyphs, which start a bearing right of the layout's box; the box
+    // leaves the label's own line whole.
+    const QRect box = below ? r.adjusted(-1, 1, 2, 1) : r.adjusted(-1, -1, 2, -1);
+    mPendingLabels.append({key, text, r, box, painter->font(), painter->pen().color(),
+                           pixels != nullptr});
+}
+
+void ChartPlot::addPendingText(const QRect &r, int flags, const QString &text,
+                               const QFont &font, const QColor &color)
+{
+    mPendingLabels.append({QString(), text, r, r, font, color, false, flags});
+}
+
+void ChartPlot::drawPendingLabels(QPainter *painter)
+{
+    if (mPendingLabels.isEmpty())
+        return;
+    // Boxes first: a box does not hide a neighbour's letters.
+    for (const PendingLabel &l : std::as_const(mPendingLabels))
+        fillBackground(painter, l.box);
+    const ChartPaint::ImagePixels pixels(painter);
+    for (const PendingLabel &l : std::as_const(mPendingLabels)) {
+        painter->setFont(l.font);
+        painter->setPen(l.color);
+        if (l.key.isEmpty()) {
+            painter->drawText(l.at, l.flags, l.text);
+            continue;
+        }
+        const TextStamp stamp = keyedTextStamp(painter, l.key, l.text);
+        if (l.blend && TextImages::usable(painter)) {
+            const QStaticText *staticText = &stamp.text;
+            const TextImages::Draw draw = [staticText](QPainter *p, const QPoint &o) {
+                p->drawStaticText(o, *staticText);
+            };
+            const TextImages::Entry &e = mTextImages.entry(
+                    painter, l.key, QRect(QPoint(0, 0), l.at.size()), draw);
+            TextImages::paint(painter, e, l.at.topLeft(), draw, &pixels);
+        } else {
+            painter->drawStaticText(l.at.topLeft(), stamp.text);
+        }
     }
+    mPendingLabels.clear();
     pens.forget();
 }
 

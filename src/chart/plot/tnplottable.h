@@ -110,8 +110,14 @@ public:
     // The brush draw() fills the plot with; no brush where the plot shows none of its own
     // (transparent, or a heatmap under the content).
     QBrush backgroundBrush() const;
-    // r painted over with the plot's background, pixel for pixel: the marks under a text go.
+    // The style's background gradient, also where a heat map lies under the content; the
+    // plot's own fill (or black) when the style is see-through: always opaque.
+    QBrush coverBrush() const;
+    // r painted over with the style's background, opaque also over a heat map: the marks
+    // and numbers under a text or a panel go.
     void fillBackground(QPainter *painter, const QRect &r);
+    // The style's background gradient from the painter's origin over the plot's height.
+    QBrush styleBrush() const;
     // The plot's background under the list laid over the plot, so nothing crosses its rows.
     void clearListArea(QPainter *painter);
     // The background under the panels laid over the plot, last: nothing shows through them.

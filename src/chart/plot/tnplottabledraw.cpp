@@ -414,8 +414,11 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
     painter->setFont(mValueTnAxis->tickLabelFont());
     painter->setBrush(Qt::NoBrush);
     QList<QRect> taken = keepOut;
-    // Notes keep out from under the plot's buttons as from under the other texts.
+    // Notes keep out from under the plot's buttons as from under the other texts, and from
+    // under the lists laid over the plot, which hide what lies under them.
     taken += controlBoxes();
+    if (mPlotItem)
+        taken += mPlotItem->listPlotRects();
     const int gap = int(10 * mZoom);
     const int left = plotRect().left();
     for (LineText &t : mLineTexts) {
@@ -465,6 +468,20 @@ QBrush TnPlottable::backgroundBrush() const
     const QColor transparent(Qt::transparent);
     if (mBackground1 == transparent || mChartData->heatmapOn)
         return QBrush();
+    return styleBrush();
+}
+
+QBrush TnPlottable::coverBrush() const
+{
+    if (mBackground1.alpha() == 255)
+        return styleBrush();
+    // A see-through style shows the plot's own fill under it.
+    const QColor plotBack = mParentPlot ? mParentPlot->background().color() : QColor();
+    return QBrush(plotBack.isValid() && plotBack.alpha() == 255 ? plotBack : QColor(Qt::black));
+}
+
+QBrush TnPlottable::styleBrush() const
+{
     if (mBackground1 == mBackground2)
         return QBrush(mBackground1);
     // The gradient runs over the plot's height from the painter's origin, as draw() lays it.
@@ -479,9 +496,7 @@ void TnPlottable::fillBackground(QPainter *painter, const QRect &r)
     const QRect box = r.intersected(plotRect());
     if (box.isEmpty())
         return;
-    const QBrush brush = backgroundBrush();
-    if (brush.style() != Qt::NoBrush)
-        painter->fillRect(box, brush);
+    painter->fillRect(box, coverBrush());
 }
 
 void TnPlottable::clearListArea(QPainter *painter)

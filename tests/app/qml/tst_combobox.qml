@@ -166,6 +166,18 @@ Item {
             tryVerify(function () { return !shown.truncated })
         }
 
+        function test_neededWidthShowsTheWholeName() {
+            strCombo.width = 60
+            strCombo.setValStr("c")
+            const shown = findChild(strCombo, "comboShown")
+            verify(shown.truncated)
+            strCombo.width = strCombo.neededWidth
+            waitForRendering(shown)
+            tryVerify(function () { return !shown.truncated })
+            compare(shown.text, "Classic")
+            strCombo.width = 200
+        }
+
         function test_readOnlyDoesNotOpen() {
             combo.readOnly = true
             combo.openList()

@@ -226,6 +226,7 @@ private slots:
 
     void footprintNothingWithoutMaxima();
     void textsNeedTemplateWidth();
+    void classicValueAreaClearOfLetters();
     void profileWidths();
     void deltaMaxima();
     void maxValueAlwaysBeatsHighlightBorder();
@@ -835,6 +836,54 @@ void TstChartPaint::footprintNothingWithoutMaxima()
     QCOMPARE(r.doc.cellWidth, -3);
 }
 
+// The value area's dashed lines of a Classic Profile start right of the letters of the
+// rows they lie on: no line runs through a letter.
+void TstChartPaint::classicValueAreaClearOfLetters()
+{
+    PaintRig r(hub.get());
+    r.doc.clusterType1 = 8;
+    r.doc.classicSym.setDefaults();
+    r.doc.stClassicProfile.setBool("TPO", true);
+    const QColor tpo(0xc0, 0xc0, 0xc1);
+    r.doc.stClassicProfile.setColor("TPOColor", tpo);
+    r.settings.setInt("ValueFontSize", 12);
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {1, 1, 1, 1, 1, 1}), 100, 100 + kT);
+    const QList<QList<qint32>> letters = {{0}, {0, 1, 2}, {1, 2, 3, 4}, {1, 2, 3, 4, 5},
+                                          {2, 3, 4}, {4}};
+    for (int k = 0; k < letters.size(); ++k)
+        for (const qint32 e : letters.at(k))
+            bar.cells[k].tpo.append(e);
+    PaintRig::refresh(bar, 100, 100 + kT);
+    bar.tpoValueAreaHigh = 100 + 3 * kT;
+    bar.tpoValueAreaLow = 100 + kT;
+    r.doc.clusterMax.clear();
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    // A bar of 400 pixels; rows as high as the letters need, the least that shows them.
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 400.0));
+    r.render();
+    const int rowPx = QFontMetrics(r.plot->valueFont).boundingRect("AAAAA").height();
+    r.valueAxis->setRange(QCPRange(99, 99 + double(r.plotRect().height()) / rowPx * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QList<QLineF> lines;
+    for (const Op &op : dev.ofKind(Op::Line))
+        if (op.pen == tpo && op.penStyle == Qt::DashLine)
+            lines << op.line;
+    QCOMPARE(lines.size(), 2);
+    const QList<Op> t = dev.texts();
+    QVERIFY(t.size() >= 17);
+    for (const Op &op : t) {
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        // The letter's box as the painter lays it out, descent included.
+        const QRect box = QFontMetrics(font).boundingRect(op.text).translated(op.at.toPoint());
+        for (const QLineF &l : std::as_const(lines))
+            QVERIFY2(l.y1() < box.top() || l.y1() > box.bottom()
+                             || qMax(l.x1(), l.x2()) < box.left() || qMin(l.x1(), l.x2()) > box.right(),
+                     qPrintable(QStringLiteral("line at %1 through \"%2\"").arg(l.y1()).arg(op.text)));
+    }
+}
+
 void TstChartPaint::textsNeedTemplateWidth()
 {
     PaintRig r(hub.get());
@@ -844,8 +893,11 @@ void TstChartPaint::textsNeedTemplateWidth()
     r.setView(0, 99);
     r.render();
     const QString widest(hub->volumeToStr(1234, &r.sym).size(), '9');
-    const int w = QFontMetrics(r.plot->valueFont).boundingRect(widest).width();
-    QCOMPARE(r.doc.cellWidth, w + 1 + 2);   // side line 1 px
+    const QFontMetrics fm(r.plot->valueFont);
+    const int w = fm.boundingRect(widest).width();
+    // The widest number and a space: neighbouring numbers never touch.
+    const int pitch = w + fm.horizontalAdvance(' ') + 1;
+    QCOMPARE(r.doc.cellWidth, qMax(w + 1 + 2, pitch));   // side line 1 px
     auto barWidthFor = [&](double bars) {
         r.keyAxis->setRange(QCPRange(0, bars));
         return r.xOf(1) - r.xOf(0);
@@ -858,8 +910,9 @@ void TstChartPaint::textsNeedTemplateWidth()
         r.record(dev);
         return texts(dev);
     };
-    QCOMPARE(textsAt(w), QStringList({"5", "1,234", "77"}));
-    QVERIFY(textsAt(w - 1).isEmpty());
+    QCOMPARE(textsAt(pitch), QStringList({"5", "1,234", "77"}));
+    QVERIFY(textsAt(pitch - 1).isEmpty());
+    QVERIFY(textsAt(w).isEmpty());
 }
 
 void TstChartPaint::profileWidths()

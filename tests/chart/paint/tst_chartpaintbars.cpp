@@ -412,6 +412,9 @@ private slots:
     void userLineTextsOverBars_data();
     void userLineTextsOverBars();
     void lastPriceLabelKeepsOutOfList();
+    void lineLabelKeepsOutOfLists_data();
+    void lineLabelKeepsOutOfLists();
+    void panelsShowTheBackground_data();
     void panelsShowTheBackground();
     void viewerDealPositions_data();
     void viewerDealPositions();
@@ -2806,6 +2809,66 @@ void TstChartPaintBars::userLineTextsOverBars_data()
 
 // Bars through a user line's note: the note is drawn over them on the plot's background,
 // every pixel of its box the background or the note's colour; the line stays under the bars.
+void TstChartPaintBars::lineLabelKeepsOutOfLists_data()
+{
+    QTest::addColumn<bool>("dayList");
+    QTest::newRow("the day list") << true;
+    QTest::newRow("a trading list") << false;
+}
+
+// A user line's label under a list laid over the plot slides left along its line, whole,
+// clear of the list: the list does not cut it.
+void TstChartPaintBars::lineLabelKeepsOutOfLists()
+{
+    QFETCH(bool, dayList);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    for (int i = 0; i < 40; ++i)
+        addOhlc(r, 100, 101, 99, 100.5);
+    barChart(r, 0, 8);
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.lineType = 0;
+    line.linePos = LineTypes::LpPrice;
+    line.price = 100;
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.visType = 3;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.penType = 1;
+    line.textPos = LineTypes::TpRightTop;
+    line.text = QStringLiteral("Resistance");
+    lines.lines.append(line);
+    const QFontMetrics fm(r.valueAxis->tickLabelFont());
+    const auto labelBox = [&] {
+        RecordingDevice dev(r.item.viewport().size());
+        r.record(dev);
+        for (const Op &op : dev.texts())
+            if (op.text == line.text)
+                return QRect(QPoint(int(op.at.x()), int(op.at.y()) - fm.ascent()),
+                             QSize(fm.horizontalAdvance(line.text), fm.ascent() + fm.descent()));
+        return QRect();
+    };
+    const QRect alone = labelBox();
+    QVERIFY(!alone.isEmpty());
+    // A list over the label's right half and the rows above and under it.
+    const QRect list(alone.center().x(), alone.top() - 40, r.plotRect().right() - alone.center().x(),
+                     alone.height() + 80);
+    if (dayList)
+        r.item.setListRect(QRectF(list));
+    else
+        r.item.setPanelRects({QVariant(QRectF(list))});
+    const QRect moved = labelBox();
+    QVERIFY(!moved.isEmpty());
+    QVERIFY2(!moved.intersects(list), qPrintable(QStringLiteral("label to %1, list from %2")
+                                                          .arg(moved.right()).arg(list.left())));
+    QCOMPARE(moved.top(), alone.top());
+    QVERIFY(moved.left() >= r.plotRect().left());
+}
+
 void TstChartPaintBars::userLineTextsOverBars()
 {
     QFETCH(int, linePos);
@@ -2931,12 +2994,21 @@ void TstChartPaintBars::lastPriceLabelKeepsOutOfList()
     QCOMPARE(labels(away), 1);
 }
 
+void TstChartPaintBars::panelsShowTheBackground_data()
+{
+    QTest::addColumn<bool>("heatmap");
+    QTest::newRow("on the background") << false;
+    QTest::newRow("with the heat map on") << true;
+}
+
 // The trading lists laid over the plot: nothing of the chart shows through them, the
 // last-price label gives way to them, and the chart is whole again once they are gone.
 void TstChartPaintBars::panelsShowTheBackground()
 {
+    QFETCH(bool, heatmap);
     PaintRig r(hub.get());
     setPalette(r.settings);
+    r.doc.heatmapOn = heatmap;
     for (int i = 0; i < 5; ++i)
         addOhlc(r, 100, 101.5, 99.5, 100.75);
     r.setView(0, 99);

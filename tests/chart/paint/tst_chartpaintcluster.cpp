@@ -259,7 +259,7 @@ void TstChartPaintCluster::doubleTextsNeedBothWidths_data()
     QTest::addColumn<int>("widthOff");
     QTest::addColumn<int>("heightOff");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("both widths, a row above the text") << 0 << 1 << true;
+    QTest::newRow("both widths and the spaces, a row above the text") << 0 << 1 << true;
     QTest::newRow("a pixel narrower") << -1 << 1 << false;
     QTest::newRow("row as high as the text") << 0 << 0 << false;
 }
@@ -277,11 +277,15 @@ void TstChartPaintCluster::doubleTextsNeedBothWidths()
     const QRect b1 = fm.boundingRect(hub->volumeWidthTemplate(1234, &r.sym));
     const QRect b2 = fm.boundingRect("-" + hub->volumeWidthTemplate(400, &r.sym));
     const int h = qMax(b1.height(), b2.height());
-    // The gap of one pixel (side line of the scale's width) and one around the cells.
-    QCOMPARE(r.doc.cellWidth, b1.width() + b2.width() + 1 + 2);
+    // A space between the halves' numbers and one to the next bar's: neighbouring numbers
+    // never touch. At least the gap of one pixel (side line of the scale's width) and one
+    // around the cells.
+    const int space = fm.horizontalAdvance(' ');
+    const int pitch = b1.width() + b2.width() + space + space + 1;
+    QCOMPARE(r.doc.cellWidth, qMax(b1.width() + b2.width() + 1 + 2, pitch));
     QCOMPARE(r.doc.cellHeight, h + 2);
 
-    setPitch(r, b1.width() + b2.width() + widthOff, h + heightOff, 99);
+    setPitch(r, pitch + widthOff, h + heightOff, 99);
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
     const QStringList t = texts(dev);

@@ -219,8 +219,14 @@ private slots:
     void rayLabelOverTdDigits();
     void textsKeepApart_data();
     void textsKeepApart();
+    void neighbourNumbersKeepASpace_data();
+    void neighbourNumbersKeepASpace();
+    void cellNumbersOverHistogram_data();
+    void cellNumbersOverHistogram();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
+    void cellsKeepASpaceFromNumbers_data();
+    void cellsKeepASpaceFromNumbers();
 
     void vertHeights_data();
     void vertHeights();
@@ -236,6 +242,8 @@ private slots:
     void vertRowTextsOverProfile();
     void vertRowTextsKeepApart_data();
     void vertRowTextsKeepApart();
+    void vertRowTextsWholeInPlot_data();
+    void vertRowTextsWholeInPlot();
     void stackedRunsAsColumnRuns_data();
     void stackedRunsAsColumnRuns();
 
@@ -913,11 +921,26 @@ void TstChartPaintHists::textsKeepApart()
     h.r.doc.hiddenTicks = hidden;
     // The measuring paint gives the width the cells' texts need.
     paint(h.r);
-    const int barW = h.r.doc.cellWidth - 2 + widerBy;
     const double end = h.r.doc.bars.size();
-    h.r.keyAxis->setRange(QCPRange(end - double(h.r.plotRect().width()) / barW, end));
+    auto paintAt = [&](int barW) {
+        h.r.keyAxis->setRange(QCPRange(end - double(h.r.plotRect().width()) / barW, end));
+        return paint(h.r);
+    };
+    auto cellTextCount = [&](const RecordingDevice &d) {
+        int n = 0;
+        for (const Op &op : d.texts())
+            n += op.pen != row.colorMV && op.pen != row.colorText;
+        return n;
+    };
+    // Narrowest: the least width at which the cells still write their numbers.
+    int barW = h.r.doc.cellWidth + widerBy - 2;
+    if (widerBy == 0) {
+        barW = h.r.doc.cellWidth;
+        while (barW > 2 && cellTextCount(*paintAt(barW - 1)) > 0)
+            --barW;
+    }
+    const auto dev = paintAt(barW);
     QCOMPARE(h.r.xOf(1) - h.r.xOf(0), barW);
-    const auto dev = paint(h.r);
 
     QList<Op> cellTexts;
     QList<QRect> boxes;
@@ -946,6 +969,140 @@ void TstChartPaintHists::textsKeepApart()
     QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
     QVERIFY(labels.at(0).right() < h.r.xOf(1));
     QVERIFY(labels.at(0).left() > h.r.plotRect().left());
+}
+
+void TstChartPaintHists::neighbourNumbersKeepASpace_data()
+{
+    // Ten bars of cells with numbers as wide as their template (three nines, no separator):
+    // a single footprint (profile or centred), a double footprint, a box chart.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << false;
+    QTest::newRow("box chart") << 3 << true;
+}
+
+// At the normal size and at the least width the cells still write their numbers, a number
+// keeps a space from its neighbour's in the next bar on the row; one pixel narrower, none is
+// written ("17" "13" never read as "1713").
+void TstChartPaintHists::neighbourNumbersKeepASpace()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    // Volume left, delta right.
+    r.doc.clusterType2 = 1;
+    r.settings.setInt("ValueFontSize", 14);
+    r.settings.setBool("ClusterProfileMode", profile);
+    for (int i = 0; i < 10; ++i)
+        r.addBar({{100, 999, -999}, {100.25, 990 + i, 999}, {100.5, 999, -909}});
+    // Rows of 24 pixels: high enough for a double footprint's numbers.
+    r.setView(0, 99);
+    r.valueAxis->setRange(QCPRange(99, 99 + r.plotRect().height() / 24.0 * kT));
+    paint(r);
+    const int normal = r.doc.cellWidth;
+    QVERIFY(normal > 0);
+    auto paintAt = [&](int barW) {
+        r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barW));
+        return paint(r);
+    };
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(r.plot->valueFont.pixelSize());
+    const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    // The first pair of numbers closer than a space on a row, or "no numbers". The numbers'
+    // boxes as the painter measures a text.
+    const QFontMetrics fm(font);
+    auto touching = [&](const RecordingDevice &d) {
+        QList<QRect> boxes;
+        for (const Op &op : d.texts())
+            boxes << fm.boundingRect(op.text).translated(op.at.toPoint());
+        if (boxes.isEmpty())
+            return QStringLiteral("no numbers");
+        for (const QRect &a : std::as_const(boxes))
+            for (const QRect &b : std::as_const(boxes)) {
+                if (b.left() <= a.right() || b.top() > a.bottom() || b.bottom() < a.top())
+                    continue;
+                // Numbers of one bar: a double footprint's halves keep their own gap.
+                const auto barOf = [&](const QRect &t) {
+                    return int(std::floor(r.keyAxis->pixelToCoord(t.center().x())));
+                };
+                if (barOf(a) == barOf(b))
+                    continue;
+                const int gap = b.left() - a.right() - 1;
+                if (gap < space)
+                    return QStringLiteral("%1 px between numbers at %2,%3").arg(gap).arg(b.x()).arg(b.y());
+            }
+        return QString();
+    };
+    QString fault = touching(*paintAt(normal));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    int least = normal;
+    while (least > 2 && !paintAt(least - 1)->texts().isEmpty())
+        --least;
+    fault = touching(*paintAt(least));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(paintAt(least - 1)->texts().isEmpty());
+}
+
+void TstChartPaintHists::cellNumbersOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << false;
+}
+
+// The volume histogram along the bottom lies under the bars' lower cells: no pixel of its
+// columns shows in the boxes of the numbers over it, and the columns are still drawn.
+void TstChartPaintHists::cellNumbersOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    r.doc.clusterType2 = 1;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    for (int i = 0; i < 12; ++i) {
+        // One maximum cell a bar: the others' profile bodies fill part of their width.
+        ClusterChartItem &b = r.addBar({{100, 120, -99}, {100.25, 340, 99}, {100.5, 560, -9},
+                                        {100.75, 999, 9}});
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, column);
+    // No numbers of its own: the columns alone, 40 % of the plot high.
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 40;
+    // Bars of 60 pixels, rows of 16 from 99.75 up: the cells lie in the columns' band.
+    r.setView(0, 99.75);
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    int numbers = 0;
+    for (const Op &op : dev.texts()) {
+        const QRect box = textBox(op) & r.plotRect();
+        ++numbers;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(numbers >= 12 * 4);
+    // The columns beside the cells.
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
 }
 
 void TstChartPaintHists::cellsGiveWayToNumbers_data()
@@ -1020,6 +1177,63 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
                                         .arg(names.at(i)).arg(boxes.at(i).x()).arg(boxes.at(i).y())
                                         .arg(names.at(j)).arg(boxes.at(j).x())
                                         .arg(boxes.at(j).y())));
+}
+
+void TstChartPaintHists::cellsKeepASpaceFromNumbers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("profile cells") << 1 << true;
+    QTest::newRow("centred cells") << 1 << false;
+    QTest::newRow("double footprint") << 2 << true;
+}
+
+// Scrolled pixel by pixel under the profile's volume and delta numbers, a cell's number keeps
+// a space from a number of the profile on its row: the two never read as one ("-13" "97").
+void TstChartPaintHists::cellsKeepASpaceFromNumbers()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, profile);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    h.r.settings.setInt("ValueFontSize", 14);
+    h.r.settings.setBool("ClusterProfileMode", profile);
+    HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    // Short columns: the numbers reach past them.
+    volume.hSize = delta.hSize = 1;
+    for (int i = 0; i < 10; ++i)
+        h.r.addBar({{101.75, 118 + 7 * i, 5}, {102, 1290 + 31 * i, -40}, {102.25, 149, 12},
+                    {102.5, 977, 120}, {102.75, 64, -3}});
+    paint(h.r);
+    const int barW = h.r.doc.cellWidth;
+    const double bars = double(h.r.plotRect().width()) / barW;
+    for (int shift = 0; shift < barW; ++shift) {
+        const double from = -double(shift) / barW;
+        h.r.keyAxis->setRange(QCPRange(from, from + bars));
+        const auto dev = paint(h.r);
+        const QFontMetrics fm(h.r.plot->valueFont);
+        const int space = fm.horizontalAdvance(QLatin1Char(' '));
+        QList<QRect> numbers;
+        QList<QPair<QRect, QString>> cells;
+        for (const Op &op : dev->texts()) {
+            const QRect box = fm.boundingRect(op.text).translated(op.at.toPoint());
+            if (op.pen == volume.colorText || op.pen == delta.colorText)
+                numbers << box;
+            else
+                cells.append({box, op.text});
+        }
+        for (const QRect &a : std::as_const(numbers))
+            for (const auto &c : std::as_const(cells)) {
+                const QRect &b = c.first;
+                if (b.top() > a.bottom() || b.bottom() < a.top())
+                    continue;
+                const int gap = b.left() > a.right() ? b.left() - a.right() - 1
+                                                     : a.left() - b.right() - 1;
+                QVERIFY2(gap >= space, qPrintable(QStringLiteral("\"%1\" %2 px from a number, %3 px scrolled")
+                                                          .arg(c.second).arg(gap).arg(shift)));
+            }
+    }
 }
 
 void TstChartPaintHists::vertHeights_data()
@@ -1408,6 +1622,45 @@ void TstChartPaintHists::vertRowTextsKeepApart()
     for (int k = 1; k < spans.size(); ++k)
         QVERIFY2(spans.at(k).first - spans.at(k - 1).second >= space,
                  qPrintable(QStringLiteral("%1 after %2").arg(spans.at(k).first).arg(spans.at(k - 1).second)));
+}
+
+void TstChartPaintHists::vertRowTextsWholeInPlot_data()
+{
+    // The view's left edge through the first bar in view, or on a bar's edge; one row or
+    // two overlaid.
+    QTest::addColumn<double>("from");
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("edge through a bar") << 3.6 << 1;
+    QTest::newRow("edge through a bar, two rows") << 3.6 << 2;
+    QTest::newRow("edge on a bar's start") << 3.0 << 1;
+}
+
+// The bottom rows write no number cut at the plot's edges: every number lies wholly in
+// the plot, and the bars wholly in view have theirs.
+void TstChartPaintHists::vertRowTextsWholeInPlot()
+{
+    QFETCH(double, from);
+    QFETCH(int, rowCount);
+    PaintRig r(hub.get());
+    histBars(r, 30);
+    switchOffVertRows(r);
+    const VertHistItem &row = vrow(r, 0, VertHistTypes::VtVol, QColor(0x80, 0x10, 0x10));
+    if (rowCount == 2)
+        vrow(r, 1, VertHistTypes::VtTrades, QColor(0x60, 0x10, 0x10));
+    r.keyAxis->setRange(QCPRange(from, from + 12));
+    const auto dev = paint(r);
+    const QRect plot = r.plotRect();
+    int numbers = 0;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != row.colorText)
+            continue;
+        ++numbers;
+        const QRect box = textBox(op);
+        QVERIFY2(box.left() >= plot.left() && box.right() <= plot.right(),
+                 qPrintable(QStringLiteral("\"%1\" at %2").arg(op.text).arg(box.left())));
+    }
+    // Bars 4 to 14 lie wholly in view.
+    QVERIFY(numbers >= 11);
 }
 
 void TstChartPaintHists::zones_data()

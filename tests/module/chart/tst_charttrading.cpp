@@ -175,6 +175,8 @@ private slots:
     void bracketLabelsKeepApart();
     void profitTextsKeepApart();
     void tradingOffDrawsNoMarks();
+    void labelsHideTheBars_data();
+    void labelsHideTheBars();
     void tradingFixture();
 
 private:
@@ -1131,6 +1133,71 @@ void TstChartTrading::tradingOffDrawsNoMarks()
     // Trading on, the same state paints its marks.
     marked.doc.trading = 1;
     QVERIFY(summary(marked.ops()).size() > summary(plain.ops()).size() + 8);
+}
+
+void TstChartTrading::labelsHideTheBars_data()
+{
+    // Which label: an order's size above its line, its comment under it, a bracket's take
+    // profit; on the style's background or over the heat map.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("heatmap");
+    QTest::newRow("order size") << "2L" << false;
+    QTest::newRow("order comment") << "scale in" << false;
+    QTest::newRow("take profit") << "101.5" << false;
+    QTest::newRow("order size over the heat map") << "2L" << true;
+    QTest::newRow("take profit over the heat map") << "101.5" << true;
+}
+
+// A label over a footprint's cells and numbers hides them: the pixels of its box are those
+// of the same label on the chart without bars.
+void TstChartTrading::labelsHideTheBars()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, heatmap);
+    TradingRig r(hub.get(), 0);
+    r.doc.chartKind = 1;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    // Wide bars with cells and numbers from 100 to 102 up to the plot's right edge.
+    for (int i = 0; i < 8; ++i) {
+        QList<rig::CellSpec> cells;
+        for (int k = 0; k <= 8; ++k)
+            cells.append({100 + k * kT, 8888, 1111});
+        r.addBar(cells);
+    }
+    r.keyAxis->setRange(QCPRange(0, 8));
+    r.valueAxis->setRange(QCPRange(99, 103));
+    r.doc.heatmapOn = heatmap;
+    r.addOrder(1, 3, 1, 2, 100.75, QStringLiteral("scale in"));
+    r.doc.lastPrice = 101;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.bracketFromLastPrice = 1;
+    r.doc.bracketSide = 1;
+    r.doc.bracket.state = 1;
+    r.doc.bracket.unit = 1;
+    r.doc.bracket.take_profit = 2;
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const Op *op = nullptr;
+    bool numbers = false;
+    for (const Op &o : dev.ops()) {
+        if (o.kind == Op::Text && o.text == label)
+            op = &o;
+        numbers = numbers || (o.kind == Op::Text && o.text == QLatin1String("8,888"));
+    }
+    QVERIFY2(op, qPrintable(label));
+    QVERIFY(numbers);
+    QFont font(op->fontFamily);
+    font.setPixelSize(op->fontPixelSize);
+    const QRect box = QFontMetrics(font).tightBoundingRect(label).translated(op->at.toPoint());
+    QVERIFY(box.intersects(QRect(r.xOf(0), r.yOf(102.125), r.xOf(8) - r.xOf(0),
+                                 r.yOf(99.875) - r.yOf(102.125))));
+
+    const QImage withBars = r.render().copy(box);
+    r.doc.chartKind = -1;
+    const QImage without = r.render().copy(box);
+    QCOMPARE(withBars, without);
 }
 
 void TstChartTrading::tradingFixture()
