@@ -95,16 +95,22 @@ HorizontalHeaderView {
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize
-            // A title wider than its column shrinks to fit before it is cut.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
+            // At the table's font: the table widens the column to the title.
             leftPadding: 2
             rightPadding: 2
             color: header.textColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+
+            function noteWidth() {
+                if (header.grid && header.grid.noteTextWidth !== undefined && text !== "")
+                    header.grid.noteTextWidth(cell.column, implicitWidth)
+            }
+            Component.onCompleted: noteWidth()
+            onImplicitWidthChanged: noteWidth()
         }
+        onColumnChanged: caption.noteWidth()
 
         Canvas {
             id: arrow

@@ -75,8 +75,12 @@ TestCase {
         const bar = findChild(win, "tableHScrollBar")
         verify(bar, "a bar across")
         verify(bar.size < 1)
-        bar.position = 1 - bar.size
-        tryVerify(function () { return tv.itemAtCell(Qt.point(last, 0)) !== null })
+        // The columns the scroll brings in widen to their texts: the end moves until all
+        // of them are measured.
+        tryVerify(function () {
+            bar.position = 1 - bar.size
+            return tv.itemAtCell(Qt.point(last, 0)) !== null && tv.atXEnd
+        })
         const cell = tv.itemAtCell(Qt.point(last, 0))
         const right = cell.mapToItem(win.contentItem, cell.width, 0).x
         const edge = tv.mapToItem(win.contentItem, tv.width, 0).x
@@ -263,6 +267,8 @@ TestCase {
     function test_cellColours() {
         tndata.csCtrl.fillRows()
         win = open()
+        // Room for the columns, widened to their titles, up to the side columns.
+        win.width = 2400
         tryVerify(function () { return table().itemAtCell(Qt.point(13, 2)) !== null })
         // Sign rule.
         verify(Qt.colorEqual(txt(0, 10).color, win.lDeltaSellColor))
