@@ -32,19 +32,29 @@ TableView {
     // is never narrower than its texts, so none is cut at the table's font; the last shown
     // column gives back what the others grew by, down to its own texts.
     property var textNeeds: []
+    // The column that gives back the growth: -1 for the last shown one.
+    property int fillColumn: -1
+
+    // After columns grew; a window whose painter reads the widths follows it.
+    signal textNeedsGrown()
 
     function noteTextWidth(column, w) {
         const need = Math.ceil(w)
         if (column < 0 || !(need > (textNeeds[column] || 0)))
             return
         textNeeds[column] = need
-        Qt.callLater(table.forceLayout)
+        Qt.callLater(table.relayoutForTexts)
+    }
+
+    function relayoutForTexts() {
+        forceLayout()
+        textNeedsGrown()
     }
 
     // Forgets the measured texts, for a new font.
     function clearTextNeeds() {
         textNeeds = []
-        Qt.callLater(table.forceLayout)
+        Qt.callLater(table.relayoutForTexts)
     }
 
     function colWidth(column) {
@@ -53,7 +63,7 @@ TableView {
         if (stored <= 1)
             return stored
         const need = textNeeds[column] || 0
-        if (column !== lastStoredCol())
+        if (column !== (fillColumn >= 0 ? fillColumn : lastStoredCol()))
             return Math.max(stored, need)
         let grown = 0
         for (let c = 0; c < textNeeds.length; ++c) {
