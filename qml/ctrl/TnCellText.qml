@@ -14,6 +14,12 @@ Text {
         if (table && elide !== Text.ElideNone && text !== "")
             table.noteTextWidth(cellColumn, implicitWidth)
     }
+    // A reused delegate takes its new column and its new text one after the other: the
+    // width is read once both are in.
+    function noteLater() {
+        if (table)
+            Qt.callLater(noteWidth)
+    }
 
     textFormat: Text.PlainText
     elide: Text.ElideRight
@@ -25,8 +31,8 @@ Text {
                 break
             }
         }
-        noteWidth()
+        noteLater()
     }
-    onImplicitWidthChanged: noteWidth()
-    onCellColumnChanged: noteWidth()
+    onImplicitWidthChanged: noteLater()
+    onCellColumnChanged: noteLater()
 }

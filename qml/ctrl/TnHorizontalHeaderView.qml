@@ -104,13 +104,20 @@ HorizontalHeaderView {
             elide: Text.ElideRight
 
             function noteWidth() {
+                // A cell dropped before the call has lost its context.
+                if (typeof header === "undefined" || !header || typeof cell === "undefined")
+                    return
                 if (header.grid && header.grid.noteTextWidth !== undefined && text !== "")
                     header.grid.noteTextWidth(cell.column, implicitWidth)
             }
-            Component.onCompleted: noteWidth()
-            onImplicitWidthChanged: noteWidth()
+            // Once a reused cell has both its new column and its new title.
+            function noteLater() {
+                Qt.callLater(noteWidth)
+            }
+            Component.onCompleted: noteLater()
+            onImplicitWidthChanged: noteLater()
         }
-        onColumnChanged: caption.noteWidth()
+        onColumnChanged: caption.noteLater()
 
         Canvas {
             id: arrow

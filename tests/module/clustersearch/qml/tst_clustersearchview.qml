@@ -88,6 +88,42 @@ TestCase {
         verify(edge <= win.width, "table ends at " + edge + " in " + win.width)
     }
 
+    // Scrolled across and back, the cells of one column are reused for others: each column
+    // is as wide as its own widest text (title or cell) or its stored width, no wider.
+    function test_scrolledColumnsFitTheirOwnTexts() {
+        tndata.csCtrl.setColWidth(30)
+        tndata.csCtrl.fillRows()
+        win = open()
+        const tv = table()
+        const header = ctrl("tvHeader")
+        const bar = findChild(win, "tableHScrollBar")
+        verify(bar.size < 1)
+        for (let k = 0; k <= 20; ++k) {
+            bar.position = (1 - bar.size) * k / 20
+            wait(10)
+        }
+        for (let k = 20; k >= 0; --k) {
+            bar.position = (1 - bar.size) * k / 20
+            wait(10)
+        }
+        tv.forceLayout()
+        waitForRendering(tv)
+        for (let c = tv.leftColumn; c < tv.rightColumn; ++c) {
+            let widest = 30
+            const title = header.itemAtCell(Qt.point(c, 0))
+            if (title)
+                widest = Math.max(widest, Math.ceil(findChild(title, "caption").implicitWidth))
+            for (let r = 0; r < tv.rows; ++r) {
+                const cell = tv.itemAtCell(Qt.point(c, r))
+                const t = cell ? findChild(cell, "txtData") : null
+                if (t && t.text !== "")
+                    widest = Math.max(widest, Math.ceil(t.implicitWidth))
+            }
+            verify(tv.columnWidth(c) <= widest + 0.5,
+                   "column " + c + " " + tv.columnWidth(c) + " for texts of " + widest)
+        }
+    }
+
     // Columns wider than the window at its default size: each view shows only whole
     // columns, the one cut by the right edge covered in the table's colour to the edge;
     // at the right end nothing is covered.
