@@ -1,8 +1,10 @@
 import QtQuick
 
-// A data text in a table cell, always at the table's font. In a TnTableView the text
-// tells the table its width, which widens the column to it; elsewhere a text wider than
-// its column is elided. A cell without elide may run past its column.
+// A data text in a table cell. In a TnTableView it keeps the table's font and tells the
+// table its width, which widens the column to it. In a list of fixed columns a text wider
+// than its column shrinks to fit before it is cut; elide is left for a column too narrow
+// even for the smallest size. A cell without elide may run past its column and keeps its
+// size. Row heights follow implicitHeight, which stays at the full font size.
 Text {
     id: cellText
 
@@ -22,6 +24,9 @@ Text {
     }
 
     textFormat: Text.PlainText
+    fontSizeMode: table || elide === Text.ElideNone ? Text.FixedSize : Text.HorizontalFit
+    minimumPixelSize: Math.max(1, Math.round(font.pixelSize * 0.6))
+    minimumPointSize: Math.max(1, Math.round(font.pointSize * 0.6))
     elide: Text.ElideRight
 
     Component.onCompleted: {
