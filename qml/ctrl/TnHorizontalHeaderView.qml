@@ -16,6 +16,7 @@ HorizontalHeaderView {
     // The table's whole-column rule over the titles.
     readonly property bool wholeColumns: !!grid && grid.wholeColumns === true
     readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
+    readonly property bool fixedColumns: !!grid && grid.fitTexts === false
 
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
@@ -95,7 +96,10 @@ HorizontalHeaderView {
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize
-            // At the table's font: the table widens the column to the title.
+            // At the table's font: the table widens the column to the title. Over a table of
+            // fixed columns a title wider than its column shrinks to fit before it is cut.
+            fontSizeMode: header.fixedColumns ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
             leftPadding: 2
             rightPadding: 2
             color: header.textColor

@@ -32,6 +32,9 @@ TableView {
     // is never narrower than its texts, so none is cut at the table's font; the last shown
     // column gives back what the others grew by, down to its own texts.
     property var textNeeds: []
+    // Whether columns widen to their texts; a painted ladder of fixed columns keeps the
+    // stored widths, its titles shrinking to fit as before.
+    property bool fitTexts: true
     // The column that gives back the growth: -1 for the last shown one.
     property int fillColumn: -1
 
@@ -40,7 +43,7 @@ TableView {
 
     function noteTextWidth(column, w) {
         const need = Math.ceil(w)
-        if (column < 0 || !(need > (textNeeds[column] || 0)))
+        if (!fitTexts || column < 0 || !(need > (textNeeds[column] || 0)))
             return
         textNeeds[column] = need
         Qt.callLater(table.relayoutForTexts)

@@ -12,7 +12,7 @@ double EquityAxisTicker::getTickStep(const QCPRange &range)
 
 QString EquityAxisTicker::getTickLabel(double tick, const QLocale &, QChar, int)
 {
-    return TnData::volumeToShortStrStatic(qint64(std::llround(tick)));
+    return TnData::volumeToShortStrStatic(qint64(tick));
 }
 
 QList<QString> EquityAxisTicker::createLabelVector(const QVector<double> &ticks,
@@ -24,7 +24,7 @@ QList<QString> EquityAxisTicker::createLabelVector(const QVector<double> &ticks,
         if (labels.at(i) != labels.at(i - 1))
             continue;
         for (int k = 0; k < labels.size(); ++k)
-            labels[k] = TnData::intToStr(qint64(std::llround(ticks.at(k))));
+            labels[k] = TnData::intToStr(qint64(ticks.at(k)));
         break;
     }
     return labels;
