@@ -38,6 +38,8 @@ HorizontalHeaderView {
         sweepLater()
     }
     onContentWidthChanged: sweepLater()
+    // Widths measured at the old font no longer hold; the texts measure again.
+    onFontSizeChanged: if (grid && grid.clearTextNeeds !== undefined) grid.clearTextNeeds()
 
     // A layout can leave cells of the one before in place, titles and all, with their
     // bindings stopped, under the cells laid out since; they show through the gaps between

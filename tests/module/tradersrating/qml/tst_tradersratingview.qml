@@ -117,6 +117,19 @@ TestCase {
         compare(header.grid.columnWidth(data.col), cell.width)
     }
 
+    // A smaller font gives the widened columns back: each is as wide as its title again.
+    function test_smallerFontNarrowsTheColumns() {
+        win.width = 1600
+        const header = ctrl("tvHeader")
+        const tv = header.grid
+        tryVerify(function () { return tv.columnWidth(4) > 70 }, 3000, "Winning Trades widened")
+        const wide = tv.columnWidth(4)
+        win.lFontSize = 10
+        tryVerify(function () { return tv.columnWidth(4) < wide }, 3000, "narrower at 10 px")
+        const caption = findChild(header.itemAtCell(Qt.point(4, 0)), "caption")
+        tryVerify(function () { return !caption.truncated && caption.implicitWidth <= tv.columnWidth(4) + 0.5 })
+    }
+
     // Names and accounts of every length at the table's font, each whole.
     function test_cellsAtTableFont_data() {
         return [
