@@ -16,6 +16,7 @@ HorizontalHeaderView {
     // The table's whole-column rule over the titles.
     readonly property bool wholeColumns: !!grid && grid.wholeColumns === true
     readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
+    readonly property bool fixedColumns: !!grid && grid.fitTexts === false
 
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
@@ -37,6 +38,8 @@ HorizontalHeaderView {
         sweepLater()
     }
     onContentWidthChanged: sweepLater()
+    // Widths measured at the old font no longer hold; the texts measure again.
+    onFontSizeChanged: if (grid && grid.clearTextNeeds !== undefined) grid.clearTextNeeds()
 
     // A layout can leave cells of the one before in place, titles and all, with their
     // bindings stopped, under the cells laid out since; they show through the gaps between
@@ -95,8 +98,9 @@ HorizontalHeaderView {
             anchors.fill: parent
             text: cell.model.display === undefined ? "" : cell.model.display
             font.pixelSize: header.fontSize
-            // A title wider than its column shrinks to fit before it is cut.
-            fontSizeMode: Text.HorizontalFit
+            // At the table's font: the table widens the column to the title. Over a table of
+            // fixed columns a title wider than its column shrinks to fit before it is cut.
+            fontSizeMode: header.fixedColumns ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
             leftPadding: 2
             rightPadding: 2
@@ -104,7 +108,22 @@ HorizontalHeaderView {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+
+            function noteWidth() {
+                // A cell dropped before the call has lost its context.
+                if (typeof header === "undefined" || !header || typeof cell === "undefined")
+                    return
+                if (header.grid && header.grid.noteTextWidth !== undefined && text !== "")
+                    header.grid.noteTextWidth(cell.column, implicitWidth)
+            }
+            // Once a reused cell has both its new column and its new title.
+            function noteLater() {
+                Qt.callLater(noteWidth)
+            }
+            Component.onCompleted: noteLater()
+            onImplicitWidthChanged: noteLater()
         }
+        onColumnChanged: caption.noteLater()
 
         Canvas {
             id: arrow

@@ -24,8 +24,68 @@ TableView {
         return typeof winCtrl !== "undefined" && !!winCtrl
     }
 
-    function colWidth(column) {
+    function storedWidth(column) {
         return hasCtrl() ? winCtrl.getColSize(column, table.objectName) : 100
+    }
+
+    // Widest text seen per column (header title or cell, paddings included). A shown column
+    // is never narrower than its texts, so none is cut at the table's font; the last shown
+    // column gives back what the others grew by, down to its own texts.
+    property var textNeeds: []
+    // Whether columns widen to their texts; a painted ladder of fixed columns keeps the
+    // stored widths, its titles shrinking to fit as before.
+    property bool fitTexts: true
+    // The column that gives back the growth: -1 for the last shown one.
+    property int fillColumn: -1
+
+    // After columns grew; a window whose painter reads the widths follows it.
+    signal textNeedsGrown()
+
+    function noteTextWidth(column, w) {
+        const need = Math.ceil(w)
+        if (!fitTexts || column < 0 || !(need > (textNeeds[column] || 0)))
+            return
+        textNeeds[column] = need
+        Qt.callLater(table.relayoutForTexts)
+    }
+
+    function relayoutForTexts() {
+        forceLayout()
+        textNeedsGrown()
+    }
+
+    // Forgets the measured texts, for a new font.
+    function clearTextNeeds() {
+        textNeeds = []
+        Qt.callLater(table.relayoutForTexts)
+    }
+
+    function colWidth(column) {
+        const stored = storedWidth(column)
+        // Hidden columns and slivers keep their width.
+        if (stored <= 1)
+            return stored
+        const need = textNeeds[column] || 0
+        if (column !== (fillColumn >= 0 ? fillColumn : lastStoredCol()))
+            return Math.max(stored, need)
+        let grown = 0
+        for (let c = 0; c < textNeeds.length; ++c) {
+            if (c === column || !textNeeds[c])
+                continue
+            const w = storedWidth(c)
+            if (w > 1 && textNeeds[c] > w)
+                grown += textNeeds[c] - w
+        }
+        // Never gone: a column of no width is never made, so its texts never measured.
+        return Math.max(need, stored - grown, Math.min(stored, Math.round(10 * scale_factor)))
+    }
+
+    function lastStoredCol() {
+        for (let c = columns - 1; c >= 0; --c) {
+            if (storedWidth(c) > 0)
+                return c
+        }
+        return -1
     }
 
     function calcLastVisCol() {

@@ -250,7 +250,8 @@ TnBaseDialogWin {
                             font.pixelSize: itemContent.fontListSize
                             padding: itemContent.txtPadding
                             color: TnStyle.colorTextOrange
-                            text: row.display
+                            // An instrument the list does not know yet still names its row.
+                            text: row.display !== "" ? row.display : qsTr("Unknown (id %1)").arg(row.id_role)
                         }
                         TnCellText {
                             objectName: "txtFeeRow"

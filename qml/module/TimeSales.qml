@@ -65,8 +65,17 @@ TnBaseModuleWin {
         const widths = []
         if (winCtrl) {
             const cols = winCtrl.p_DataModel.columnCount()
+            // The fill column of the controller's fit: the last shown before the bars.
+            let fill = TimeSalesModelTypes.PriceRole
+            for (let c = 0; c < cols; ++c) {
+                if (c !== TimeSalesModelTypes.SpeedRole && c !== TimeSalesModelTypes.BalanceRole
+                        && winCtrl.getColSize(c) > 0)
+                    fill = c
+            }
+            tv.fillColumn = fill
+            // The widths the table lays out, titles measured, so the tape lies under them.
             for (let c = 0; c < cols; ++c)
-                widths.push(winCtrl.getColSize(c))
+                widths.push(tv.colWidth(c))
         }
         tape.columnWidths = widths
         const w = winCtrl ? winCtrl.getColSize(TimeSalesModelTypes.BalanceRole) : 0
@@ -76,7 +85,7 @@ TnBaseModuleWin {
             let x = 0
             const n = winCtrl.p_DataModel.columnCount()
             for (let c = 0; c < n; ++c) {
-                const cw = winCtrl.getColSize(c)
+                const cw = tv.colWidth(c)
                 if (cw > 0)
                     x += cw + tv.columnSpacing
             }
@@ -383,6 +392,7 @@ TnBaseModuleWin {
                     }
 
                     delegate: Item {}
+                    onTextNeedsGrown: win.tableForceLayout()
 
                     TimeSalesTape {
                         id: tape

@@ -742,6 +742,8 @@ TnBaseModuleWin {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1
+                    // The ladder's columns stay where the trader set them.
+                    fitTexts: false
                     allowScroll: win.lAllowSelection
                     // The ladder's count, not the table's: the new height is there before the
                     // table lays out rows put in, which places its rows by it.

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegion>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -456,9 +457,13 @@ void TnData::slot_EngineObjectCreated(QObject *object, const QUrl &url)
     rootObjects.insert(name, win);
     if (name == QLatin1String("MainWin")) {
         mainWin = win;
-        if (mainWin)
+        if (mainWin) {
             QMetaObject::invokeMethod(mainWin, "setStyle",
                                       Q_ARG(QVariant, globalProp.getString(QStringLiteral("Style"))));
+            // Its opacity 0 needs a compositing window manager; without one its logo would
+            // stay in the middle of the screen. The window's shape keeps a single pixel.
+            mainWin->setMask(QRegion(0, 0, 1, 1));
+        }
         // The first Market Watch of the run is the application's main window; it opens
         // with the main window after the logon.
         if (!mainMarketWatch && logonProcState.wasCompleted) {

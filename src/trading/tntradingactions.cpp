@@ -30,6 +30,12 @@ QString shortDateTime(const QDateTime &t)
     return t.toString(TradeTexts::shortDateFormat() + QStringLiteral(" hh:mm"));
 }
 
+// "1 lot", "2 lots"; the log's form says "lots" whatever the size.
+QString sizeWords(const QString &size, bool logForm)
+{
+    return size + (!logForm && size == QLatin1String("1") ? QStringLiteral(" lot") : QStringLiteral(" lots"));
+}
+
 } // namespace
 
 bool TnTrading::massActionGap()
@@ -194,7 +200,8 @@ void TnTrading::cancelOrder(QObject *page, int acc_id, qint64 order_id, bool con
     if (o.type == 7) {
         line = OrderTypeToStr(o.type) + QStringLiteral(" at ") + shortDateTime(o.tradeOutTime);
     } else {
-        line = QStringLiteral("%1 lots %2 %3").arg(o.size).arg(SideToStr(o.side), OrderTypeToStr(o.type));
+        line = sizeWords(QString::number(o.size), false) + QLatin1Char(' ') + SideToStr(o.side)
+               + QLatin1Char(' ') + OrderTypeToStr(o.type);
         if (o.type != 1)
             line += QStringLiteral(" at ") + TnData::priceToStr(o.symbol, o.price, 0);
     }
@@ -273,18 +280,23 @@ void TnTrading::sendOrder(QObject *page, const OrderTicket &order, const SymbolI
     a.title = tr("Send Order");
     a.accountName = accountName;
     const QString name = symbol ? symbol->getName(order.instrument, false) : QString();
+    // The order log keeps "lots" for every size; the question reads "1 lot".
     QString line;
+    QString logLine;
     if (order.type == 7) {
         line = OrderTypeToStr(7) + QStringLiteral(" at ") + shortDateTime(order.tifTime);
+        logLine = line;
     } else {
-        line = QStringLiteral("%1 lots %2 %3")
-                   .arg(getRealOrderSizeBySymbol(order.size, symbol), SideToStr(order.side),
-                        OrderTypeToStr(order.type));
-        if (order.type != 1)
-            line += QStringLiteral(" at ") + TnData::priceToStr(symbol, order.price, 0);
+        const QString size = getRealOrderSizeBySymbol(order.size, symbol);
+        const QString rest = QLatin1Char(' ') + SideToStr(order.side) + QLatin1Char(' ')
+                             + OrderTypeToStr(order.type)
+                             + (order.type != 1 ? QStringLiteral(" at ") + TnData::priceToStr(symbol, order.price, 0)
+                                                : QString());
+        line = sizeWords(size, false) + rest;
+        logLine = sizeWords(size, true) + rest;
     }
     a.logText = QStringLiteral("acc=") + accountName + QStringLiteral("; symbol=") + name
-                + QStringLiteral("; ") + line;
+                + QStringLiteral("; ") + logLine;
     if (order.type == 5 || order.type == 6)
         a.logText += QStringLiteral("; trigger price=") + TnData::priceToStr(symbol, order.alertPrice, 0);
     a.logText += QStringLiteral("; TIF=") + TifToStr(order.tif) + QStringLiteral("; bracket=")

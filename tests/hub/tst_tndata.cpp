@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QRegion>
 #include <QTest>
 
 #include <memory>
@@ -292,6 +293,9 @@ void tst_TnData::mainWindowIsKept()
     engine->load(QUrl(QStringLiteral("qrc:/qml/TnMain.qml")));
     QVERIFY(hub->mainWin);
     QCOMPARE(hub->mainWin, hub->rootWin(QStringLiteral("MainWin")));
+    // Shown, yet without a compositor only one pixel of it reaches the screen.
+    QVERIFY(hub->mainWin->isVisible());
+    QCOMPARE(hub->mainWin->mask(), QRegion(0, 0, 1, 1));
     QVERIFY(hub->closeRootWin(QStringLiteral("MainWin")));
     QCOMPARE(hub->mainWin, nullptr);
 }

@@ -36,6 +36,8 @@ private slots:
     void newOrderMessage();
     void newOrderLogLine();
     void confirmation();
+    void confirmationSize_data();
+    void confirmationSize();
     void massActionGap();
     void cancelAndMove();
     void moveNeedsMarketData();
@@ -190,6 +192,37 @@ void tst_OrderActions::newOrderLogLine()
                             "Send Order; Last Trade=%3 at 05/03/2024 14:00:00")
                  .arg(es->getName(42, false), p99, p100));
     QCOMPARE(bench->engine->sizeHist.rows.first().id, 2);
+}
+
+void tst_OrderActions::confirmationSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("one lot") << 1 << "1 lot BUY LIMIT" << "1 lots BUY LIMIT";
+    QTest::newRow("two lots") << 2 << "2 lots BUY LIMIT" << "2 lots BUY LIMIT";
+    QTest::newRow("eleven lots") << 11 << "11 lots BUY LIMIT" << "11 lots BUY LIMIT";
+}
+
+// The question names one lot in the singular; the order log keeps its one form.
+void tst_OrderActions::confirmationSize()
+{
+    QFETCH(int, size);
+    QFETCH(QString, question);
+    QFETCH(QString, logged);
+    OrderTicket t = ticket(3, 1, 99.0);
+    t.size = size;
+    const QString at = QStringLiteral(" at ") + TnData::priceToStr(es, 99.0, 0);
+    bench->engine->sendOrder(&bench->window, t, es, QStringLiteral("DEMO7"), true);
+    QCOMPARE(bench->window.questions.size(), 1);
+    QCOMPARE(bench->window.questions.first().at(1).toString(),
+             es->getName(42, false) + QLatin1Char(' ') + question + at + QLatin1Char('?'));
+    bench->engine->questionDialogRes(true, bench->window.questions.first().at(9).toInt());
+    waitReceived(1);
+    const QStringList lines = bench->logLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(TradingBench::logText(lines.first()).contains(QStringLiteral("; ") + logged + at + QLatin1Char(';')),
+             qPrintable(lines.first()));
 }
 
 void tst_OrderActions::confirmation()

@@ -159,7 +159,10 @@ QList<QString> DateAxisTicker::createLabelVector(const QVector<double> &ticks, c
         const QDate d = item->time.date();
         const bool isNew = daily ? d.year() > prev.year() : d > prev;
         if (isNew && i - mDateStep >= lastDated) {
-            label += QLatin1Char('\n') + d.toString(mDateFormat);
+            // A label that carries its date already (a day's "9 Dec 2026") gets no second line.
+            const QString date = d.toString(mDateFormat);
+            if (!label.contains(date))
+                label += QLatin1Char('\n') + date;
             lastDated = i;
         }
         prev = d;

@@ -277,7 +277,7 @@ TestCase {
 
     function test_tradingQuestionShowsNamesAsWritten(data) {
         httpProbe.reset()
-        const msg = data.name + "\n1 lots Buy Limit at 4500.25?"
+        const msg = data.name + "\n1 lot Buy Limit at 4500.25?"
         // The arguments of TnTrading::askConfirmation.
         parentWin.questionDialogShow("TradingQuestion", msg, "Cancel Order", false, "Yes", "No",
                                      0, false, Qt.WindowModal, 7)

@@ -5,6 +5,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxisticker.h"
+#include "chart/plot/equityaxisticker.h"
 #include "chart/plot/leftaxisticker.h"
 #include "chart/plot/priceaxisticker.h"
 #include "chart/plot/tnaxis.h"
@@ -189,6 +190,60 @@ private slots:
             prevYear = d.year();
         }
         QCOMPARE(years, QStringList({QStringLiteral("2026"), QStringLiteral("2027"), QStringLiteral("2028")}));
+    }
+
+    void dailyDateLineOnce_data()
+    {
+        QTest::addColumn<QString>("barFormat");
+        QTest::addColumn<bool>("yearLine");
+        QTest::newRow("day and month: the year below") << QStringLiteral("dd MMM") << true;
+        QTest::newRow("the whole date: no second year") << QStringLiteral("d MMM yyyy") << false;
+    }
+    // A daily label that already carries its year (the statement's equity days) is not
+    // given the year again below it.
+    void dailyDateLineOnce()
+    {
+        QFETCH(QString, barFormat);
+        QFETCH(bool, yearLine);
+        DateFixture f;
+        f.chart.timeFrame = 86400;
+        f.ticker->resetCache();
+        f.addBars(30, 86400, barFormat);
+        f.generate(0, 30);
+        const QList<QString> labels = f.axis->tickVectorLabels();
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(labels.first().split(QLatin1Char('\n')).size(), yearLine ? 2 : 1);
+        for (const QString &l : labels) {
+            QVERIFY2(l.count(QStringLiteral("2026")) <= 1, qPrintable(l));
+            QVERIFY2(l.count(QStringLiteral("2027")) <= 1, qPrintable(l));
+        }
+    }
+
+    void equityLabelsDistinct_data()
+    {
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::newRow("empty curve") << -0.5 << 0.5;
+        QTest::newRow("flat at zero") << 0.0 << 1.0;
+        QTest::newRow("flat at 100,000") << 99999.5 << 100000.5;
+        QTest::newRow("a few hundred") << 101600.0 << 102400.0;
+        QTest::newRow("a few thousand") << 98000.0 << 103000.0;
+        QTest::newRow("losses") << -2500.0 << 10.0;
+    }
+    // Equity labels never repeat a text, whatever the span of the curve.
+    void equityLabelsDistinct()
+    {
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        EquityAxisTicker ticker;
+        QVector<double> ticks;
+        QList<QString> labels;
+        ticker.generate(QCPRange(lower, upper), QLocale::c(), QLatin1Char('g'), 6, ticks, &labels);
+        QVERIFY(!labels.isEmpty());
+        for (int i = 1; i < labels.size(); ++i)
+            QVERIFY2(labels.at(i) != labels.at(i - 1), qPrintable(labels.join(QLatin1Char('|'))));
+        for (double t : ticks)
+            QCOMPARE(t, std::round(t));
     }
 
     void narrowRange_data()

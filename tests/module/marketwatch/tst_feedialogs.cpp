@@ -213,7 +213,7 @@ void tst_FeeDialogs::feeDialogOpens()
                             QStringLiteral("txtTypeRow")};
     QTRY_COMPARE(rows(dlg, QStringLiteral("feeRow"), cells),
              (QStringList{fees->rows.at(0).name + QStringLiteral("|2.25|F"),
-                          fees->rows.at(1).name + QStringLiteral("|0.05|%"),
+                          QStringLiteral("Unknown (id 2)|0.05|%"),
                           fees->rows.at(2).name + QStringLiteral("|1.5|F"),
                           fees->rows.at(3).name + QStringLiteral("|0.01|%")}));
     QCOMPARE(item(dlg, QStringLiteral("list"))->property("currentIndex").toInt(), -1);
@@ -337,9 +337,12 @@ void tst_FeeDialogs::feeRowOfAnUnknownSymbol()
     QQuickWindow *dlg = openDialog("trading_fee", "SymbolFeeDialog");
     QVERIFY(dlg);
     const FeeSymbolModel *fees = hub->trading->symbolFeeModel();
-    // Symbol 2 is not in the catalogue: its row has no name.
+    // Symbol 2 is not in the catalogue: its row has no name, and the list names it by id.
     QCOMPARE(fees->rows.at(1).id, 2);
     QCOMPARE(fees->rows.at(1).name, QString());
+    QTRY_VERIFY(item(dlg, QStringLiteral("feeRow1")));
+    QCOMPARE(findItem(item(dlg, QStringLiteral("feeRow1")), QStringLiteral("txtSymRow"))->property("text").toString(),
+             QStringLiteral("Unknown (id 2)"));
     QQuickItem *sym = item(dlg, QStringLiteral("symSelect"));
     QTRY_VERIFY(item(dlg, QStringLiteral("feeRow3")));
     click(item(dlg, QStringLiteral("feeRow3")));

@@ -890,14 +890,20 @@ void tst_TimeSales::viewAggregateLayoutAfterSwitch()
     };
     walk(header);
     int shown = 0;
-    for (QQuickItem *caption : std::as_const(captions)) {
-        const int col = caption->parentItem()->property("column").toInt();
-        if (win->getColSize(col) <= 1 || col == Cols::SpeedRole || col == Cols::BalanceRole)
-            continue;
-        ++shown;
-        QVERIFY2(!caption->property("truncated").toBool(),
-                 qPrintable(caption->property("text").toString()));
-    }
+    // The new titles widen their columns once measured, a frame after they show.
+    const auto firstCut = [&]() {
+        shown = 0;
+        for (QQuickItem *caption : std::as_const(captions)) {
+            const int col = caption->parentItem()->property("column").toInt();
+            if (win->getColSize(col) <= 1 || col == Cols::SpeedRole || col == Cols::BalanceRole)
+                continue;
+            ++shown;
+            if (caption->property("truncated").toBool())
+                return caption->property("text").toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(firstCut(), QString(), 5000);
     QVERIFY(shown >= 8);
 }
 
@@ -908,6 +914,9 @@ void tst_TimeSales::viewTickTitlesWhole_data()
     QTest::newRow("Price") << int(Cols::PriceRole);
     QTest::newRow("Side Aggressor") << int(Cols::AggressorRole);
     QTest::newRow("Time") << int(Cols::TimeRole);
+    // Titles wider than their stored width: the column widens, the title keeps the font.
+    QTest::newRow("Volume") << int(Cols::VolumeRole);
+    QTest::newRow("Spread") << int(Cols::SpreadRole);
 }
 
 void tst_TimeSales::viewTickTitlesWhole()
@@ -929,11 +938,11 @@ void tst_TimeSales::viewTickTitlesWhole()
     }
     QVERIFY(caption);
     const QString title = caption->property("text").toString();
-    QVERIFY2(!caption->property("truncated").toBool(), qPrintable(title));
-    const qreal needed = caption->implicitWidth();
-    QVERIFY2(needed <= cellItem->width(),
-             qPrintable(QStringLiteral("%1: %2 px in %3 px")
-                                .arg(title).arg(needed).arg(cellItem->width())));
+    // A title is measured once shown; its column widens a frame later.
+    QTRY_VERIFY2(!caption->property("truncated").toBool()
+                         && caption->implicitWidth() <= cellItem->width(),
+                 qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                    .arg(title).arg(caption->implicitWidth()).arg(cellItem->width())));
     // Not shrunk: the title is drawn at the header's size.
     const QJSValue info = caption->property("fontInfo").value<QJSValue>();
     QCOMPARE(info.property(QStringLiteral("pixelSize")).toInt(),

@@ -75,13 +75,53 @@ TestCase {
         const bar = findChild(win, "tableHScrollBar")
         verify(bar, "a bar across")
         verify(bar.size < 1)
-        bar.position = 1 - bar.size
-        tryVerify(function () { return tv.itemAtCell(Qt.point(last, 0)) !== null })
+        // The columns the scroll brings in widen to their texts: the end moves until all
+        // of them are measured.
+        tryVerify(function () {
+            bar.position = 1 - bar.size
+            return tv.itemAtCell(Qt.point(last, 0)) !== null && tv.atXEnd
+        })
         const cell = tv.itemAtCell(Qt.point(last, 0))
         const right = cell.mapToItem(win.contentItem, cell.width, 0).x
         const edge = tv.mapToItem(win.contentItem, tv.width, 0).x
         verify(right <= edge + 0.5, "last column ends at " + right + ", table at " + edge)
         verify(edge <= win.width, "table ends at " + edge + " in " + win.width)
+    }
+
+    // Scrolled across and back, the cells of one column are reused for others: each column
+    // is as wide as its own widest text (title or cell) or its stored width, no wider.
+    function test_scrolledColumnsFitTheirOwnTexts() {
+        tndata.csCtrl.setColWidth(30)
+        tndata.csCtrl.fillRows()
+        win = open()
+        const tv = table()
+        const header = ctrl("tvHeader")
+        const bar = findChild(win, "tableHScrollBar")
+        verify(bar.size < 1)
+        for (let k = 0; k <= 20; ++k) {
+            bar.position = (1 - bar.size) * k / 20
+            wait(10)
+        }
+        for (let k = 20; k >= 0; --k) {
+            bar.position = (1 - bar.size) * k / 20
+            wait(10)
+        }
+        tv.forceLayout()
+        waitForRendering(tv)
+        for (let c = tv.leftColumn; c < tv.rightColumn; ++c) {
+            let widest = 30
+            const title = header.itemAtCell(Qt.point(c, 0))
+            if (title)
+                widest = Math.max(widest, Math.ceil(findChild(title, "caption").implicitWidth))
+            for (let r = 0; r < tv.rows; ++r) {
+                const cell = tv.itemAtCell(Qt.point(c, r))
+                const t = cell ? findChild(cell, "txtData") : null
+                if (t && t.text !== "")
+                    widest = Math.max(widest, Math.ceil(t.implicitWidth))
+            }
+            verify(tv.columnWidth(c) <= widest + 0.5,
+                   "column " + c + " " + tv.columnWidth(c) + " for texts of " + widest)
+        }
     }
 
     // Columns wider than the window at its default size: each view shows only whole
@@ -263,6 +303,8 @@ TestCase {
     function test_cellColours() {
         tndata.csCtrl.fillRows()
         win = open()
+        // Room for the columns, widened to their titles, up to the side columns.
+        win.width = 2400
         tryVerify(function () { return table().itemAtCell(Qt.point(13, 2)) !== null })
         // Sign rule.
         verify(Qt.colorEqual(txt(0, 10).color, win.lDeltaSellColor))

@@ -100,9 +100,9 @@ TestCase {
         compare(txt(1, 1).horizontalAlignment, Text.AlignLeft)
     }
 
-    // A number or a dated time wider than its column shrinks to fit before it is cut; the
-    // other cells keep the table's font and the row keeps its height, through live texts.
-    function test_wideTextShrinks_data() {
+    // A number or a dated time wider than its column widens the column and shows whole at
+    // the table's font, as every other cell; the row keeps its height, through live texts.
+    function test_wideTextWidensItsColumn_data() {
         return [
             { tag: "net change", col: 4, netChg: "0.00000125", time: "10:11:12", wide: "0.00000125" },
             { tag: "date with seconds", col: 8, netChg: "3", time: "18 Dec 2026 05:12:33",
@@ -110,53 +110,48 @@ TestCase {
         ]
     }
 
-    function test_wideTextShrinks(data) {
+    function test_wideTextWidensItsColumn(data) {
         // The width the Statement gives its dates.
         tndata.mainCtrl.fillWithTimeWidth(140)
         tndata.mainCtrl.setRowTexts(data.netChg, data.time)
         win = open("MarketWatch_1")
+        win.width = 1600
         const tv = table()
         tryVerify(function () { return tv.itemAtCell(Qt.point(8, 2)) !== null })
         const full = win.lFontSize
+        const stored = tndata.mainCtrl.getColSize(data.col, "")
         function txt(row, col) {
             return findChild(tv.itemAtCell(Qt.point(col, row)), "txtData")
         }
         function shownWhole(t) {
-            return !t.truncated && t.contentWidth <= t.width - t.leftPadding - t.rightPadding
+            return !t.truncated && t.implicitWidth <= t.width + 0.5
         }
         function checkRow(wideText) {
             const wide = txt(1, data.col)
             compare(wide.text, wideText)
             compare(wide.font.pixelSize, full)
-            const shrunk = wide.implicitWidth > wide.width
-            verify(shownWhole(wide), wideText + " shown whole")
-            if (shrunk)
-                verify(wide.fontInfo.pixelSize < full, "shrunk: " + wide.fontInfo.pixelSize)
-            else
-                compare(wide.fontInfo.pixelSize, full)
+            compare(wide.fontInfo.pixelSize, full)
             for (let c = 1; c < 9; ++c) {
-                if (c === data.col)
-                    continue
-                verify(shownWhole(txt(1, c)), "cell " + c)
+                verify(shownWhole(txt(1, c)), "cell " + c + " " + txt(1, c).text)
                 compare(txt(1, c).fontInfo.pixelSize, full)
             }
             compare(txt(2, data.col).fontInfo.pixelSize, full)
-            // Row height from the font, not from the shrunk text.
             compare(tv.itemAtCell(Qt.point(data.col, 1)).height,
                     tv.itemAtCell(Qt.point(data.col, 2)).height)
             compare(tv.itemAtCell(Qt.point(data.col, 1)).implicitHeight,
                     tv.itemAtCell(Qt.point(data.col, 2)).implicitHeight)
-            return shrunk
         }
         tryVerify(function () { return txt(1, data.col).text === data.wide })
-        verify(checkRow(data.wide), "wider than its column at the full font")
-        // A text that fits gets the full font back, and a wide one shrinks again.
+        tryVerify(function () { return shownWhole(txt(1, data.col)) }, 3000, "widened")
+        verify(tv.columnWidth(data.col) > stored, "wider than its stored " + stored)
+        checkRow(data.wide)
+        // A text that fits keeps the column; a wide one shows whole again.
         tndata.mainCtrl.setRowTexts("3", "10:11:12")
         tryVerify(function () { return txt(1, data.col).text !== data.wide })
-        verify(!checkRow(data.col === 4 ? "3" : "10:11:12"))
+        checkRow(data.col === 4 ? "3" : "10:11:12")
         tndata.mainCtrl.setRowTexts(data.netChg, data.time)
         tryVerify(function () { return txt(1, data.col).text === data.wide })
-        verify(checkRow(data.wide))
+        checkRow(data.wide)
     }
 
     // Row and caption names come from the server and the saved layout: drawn as written,

@@ -244,27 +244,27 @@ TestCase {
         compare(cellText("tvSym", 1, 0).text, "6012.25")
     }
 
-    // A time a little wider than its column shrinks and shows whole, the price beside it
-    // keeps the table's font; in a wide column again it gets the full font back.
-    function test_timeCellShrinksBeforeItIsCut() {
+    // A time a little wider than its stored width widens its column and shows whole at the
+    // table's font, as the price beside it; a wide stored width stays as it is.
+    function test_timeCellWidensItsColumn() {
         tnreplay.addSymbol("ES (MAR27)", "6012.25", "12/10/26 09:31:07")
         tryVerify(function () { return cellText("tvSym", 2, 0).text !== "" })
         const fullWidth = cellText("tvSym", 2, 0).implicitWidth
         tndata.ctrl.timeWidth = Math.ceil(fullWidth * 0.8)
         win.tableForceLayout("tvSym")
-        tryVerify(function () { return cellText("tvSym", 2, 0).width < fullWidth })
+        tryVerify(function () { return cellText("tvSym", 2, 0).width >= fullWidth - 0.5 })
         let time = cellText("tvSym", 2, 0)
         verify(!time.truncated, time.text + " cut at " + time.width + " px")
-        verify(time.contentWidth <= time.width - time.leftPadding - time.rightPadding)
-        verify(time.fontInfo.pixelSize < win.cellFontSize, "font " + time.fontInfo.pixelSize)
         compare(time.font.pixelSize, win.cellFontSize)
+        compare(time.fontInfo.pixelSize, win.cellFontSize)
         compare(cellText("tvSym", 1, 0).fontInfo.pixelSize, win.cellFontSize)
         compare(cell("tvSym", 2, 0).implicitHeight, cell("tvSym", 1, 0).implicitHeight)
-        tndata.ctrl.timeWidth = 180
+        tndata.ctrl.timeWidth = 400
         win.tableForceLayout("tvSym")
-        tryVerify(function () { return cellText("tvSym", 2, 0).fontInfo.pixelSize === win.cellFontSize })
+        tryVerify(function () { return cellText("tvSym", 2, 0).width >= 399 })
         time = cellText("tvSym", 2, 0)
         verify(!time.truncated)
+        compare(time.fontInfo.pixelSize, win.cellFontSize)
     }
 
     function test_clockAndDate() {

@@ -92,6 +92,64 @@ TestCase {
         verify(Qt.colorEqual(t.color, data.colour), t.text + " " + t.color)
     }
 
+    // Header titles wider than the stored 70 px ("Winning Trades") widen their column and
+    // keep the table's font, like the titles that fit.
+    function test_headerTitlesWhole_data() {
+        const rows = []
+        for (let c = 0; c < 11; ++c)
+            rows.push({ tag: "column " + c, col: c })
+        return rows
+    }
+
+    function test_headerTitlesWhole(data) {
+        win.width = 1600
+        const header = ctrl("tvHeader")
+        tryVerify(function () { return header.itemAtCell(Qt.point(data.col, 0)) !== null },
+                  3000, "title " + data.col)
+        const cell = header.itemAtCell(Qt.point(data.col, 0))
+        const caption = findChild(cell, "caption")
+        verify(caption.text !== "")
+        compare(caption.font.pixelSize, header.fontSize)
+        compare(caption.fontInfo.pixelSize, header.fontSize)
+        tryVerify(function () { return caption.implicitWidth <= cell.width + 0.5 }, 3000,
+                  caption.text + " " + caption.implicitWidth + " in " + cell.width)
+        verify(!caption.truncated, caption.text)
+        compare(header.grid.columnWidth(data.col), cell.width)
+    }
+
+    // A smaller font gives the widened columns back: each is as wide as its title again.
+    function test_smallerFontNarrowsTheColumns() {
+        win.width = 1600
+        const header = ctrl("tvHeader")
+        const tv = header.grid
+        tryVerify(function () { return tv.columnWidth(4) > 70 }, 3000, "Winning Trades widened")
+        const wide = tv.columnWidth(4)
+        win.lFontSize = 10
+        tryVerify(function () { return tv.columnWidth(4) < wide }, 3000, "narrower at 10 px")
+        const caption = findChild(header.itemAtCell(Qt.point(4, 0)), "caption")
+        tryVerify(function () { return !caption.truncated && caption.implicitWidth <= tv.columnWidth(4) + 0.5 })
+    }
+
+    // Names and accounts of every length at the table's font, each whole.
+    function test_cellsAtTableFont_data() {
+        return [
+            { tag: "Nick", col: 1 },
+            { tag: "Account", col: 2 },
+        ]
+    }
+
+    function test_cellsAtTableFont(data) {
+        win.width = 1600
+        tndata.ctrl.fillTable()
+        for (let r = 0; r < 3; ++r) {
+            const t = textAt(r, data.col)
+            compare(t.font.pixelSize, win.lFontSize)
+            compare(t.fontInfo.pixelSize, win.lFontSize)
+            tryVerify(function () { return !t.truncated && t.implicitWidth <= t.width + 0.5 }, 3000,
+                      t.text + " " + t.implicitWidth + " in " + t.width)
+        }
+    }
+
     function test_wholeRows_data() {
         return [
             { tag: "at rest", end: false },
