@@ -848,7 +848,7 @@ paint_step() {
 if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ] ||
     [ -z "$(windows_only)${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     step="build tst_smallplots"
-    [ -x "$build/tst_smallplots" ] || cmake --build "$build" --target tst_smallplots
+    cmake --build "$build" --target tst_smallplots
     paint_step "small plots (tst_smallplots)" \
         "$build/tst_smallplots" mwFixture viewerFixture equityFixture
     if [ -n "${TN_SHOT_SMALLPLOTS_ONLY:-}" ]; then
@@ -863,11 +863,11 @@ if [ -n "${TN_SHOT_UPDATE_ONLY:-}${TN_SHOT_NOHOST_ONLY:-}" ]; then
 elif [ -z "$(windows_only)${TN_SHOT_ALERT_ONLY:-}${TN_SHOT_CONNECTIONS_ONLY:-}${TN_SHOT_HOTKEYS_ONLY:-}" ]; then
     targets="tst_qmlshell tst_chartpaint tst_chartpaintbars tst_chartpaintedge tst_chartpainthists tst_chartpaintprofiles tst_chartpaintcluster tst_charttrading $targets"
 fi
+# Brought up to date even when they exist: a program or peer older than its sources takes
+# pictures of the old code (a peer built before a change answers its old reports).
 for target in $targets; do
     step="build $target"
-    if [ ! -x "$build/$target" ]; then
-        cmake --build "$build" --target "$target"
-    fi
+    cmake --build "$build" --target "$target"
 done
 step=
 
