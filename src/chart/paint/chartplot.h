@@ -274,10 +274,10 @@ private:
     // The line labels placed since the last call, over what was drawn since: the bars'
     // numbers under a label do not show through it.
     void drawPendingLabels(QPainter *painter);
-    // text drawn at a later drawPendingLabels in font and color on a box of the
-    // background, into r with flags.
+    // text drawn at a later drawPendingLabels in font and color into r with flags; boxed,
+    // on a box of the background.
     void addPendingText(const QRect &r, int flags, const QString &text, const QFont &font,
-                        const QColor &color);
+                        const QColor &color, bool boxed = true);
     struct PendingLabel
     {
         // Empty for a text drawn with flags rather than from its stamp.

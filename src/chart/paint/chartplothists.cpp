@@ -1014,11 +1014,12 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                 for (; nextNumber < mHistNumbers.size()
                      && priceEqual(mHistNumbers.at(nextNumber).price, price);
                      ++nextNumber) {
+                    // Written after the study lines, over them; no box, so the columns
+                    // under the digits stay whole.
                     const HistNumber &number = mHistNumbers.at(nextNumber);
-                    pens.set(number.color);
-                    painter->drawText(number.box,
-                                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                                      number.text);
+                    addPendingText(number.box,
+                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                                   number.text, valueFont, number.color, false);
                     mLabelKeepOut.append(number.box);
                 }
             }

@@ -145,9 +145,9 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
 }
 
 void ChartPlot::addPendingText(const QRect &r, int flags, const QString &text,
-                               const QFont &font, const QColor &color)
+                               const QFont &font, const QColor &color, bool boxed)
 {
-    mPendingLabels.append({QString(), text, r, r, font, color, false, flags});
+    mPendingLabels.append({QString(), text, r, boxed ? r : QRect(), font, color, false, flags});
 }
 
 void ChartPlot::drawPendingLabels(QPainter *painter)
@@ -156,7 +156,8 @@ void ChartPlot::drawPendingLabels(QPainter *painter)
         return;
     // Boxes first: a box does not hide a neighbour's letters.
     for (const PendingLabel &l : std::as_const(mPendingLabels))
-        fillBackground(painter, l.box);
+        if (!l.box.isNull())
+            fillBackground(painter, l.box);
     const ChartPaint::ImagePixels pixels(painter);
     for (const PendingLabel &l : std::as_const(mPendingLabels)) {
         painter->setFont(l.font);

@@ -217,6 +217,8 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void numbersOverStudyLines_data();
+    void numbersOverStudyLines();
     void textsKeepApart_data();
     void textsKeepApart();
     void neighbourNumbersKeepASpace_data();
@@ -868,6 +870,65 @@ void TstChartPaintHists::rayLabelOverTdDigits()
         QCOMPARE(foreign, 0);
         QVERIFY(inked > 10);
     }
+}
+
+void TstChartPaintHists::numbersOverStudyLines_data()
+{
+    // A moving average level at a row of the histogram's numbers: its own numbers alone, or
+    // beside a second row's.
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("at the largest level") << 102.5 << false;
+    QTest::newRow("lower level") << 101.75 << false;
+    QTest::newRow("two rows' numbers") << 102.5 << true;
+}
+
+// The study lines pass under the histogram's numbers: no pixel of a digit takes the line's
+// colour, and the line still shows beside them.
+void TstChartPaintHists::numbersOverStudyLines()
+{
+    QFETCH(double, price);
+    QFETCH(bool, second);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    if (second) {
+        HorzHistItem &two = h.row(1, HorzHistTypes::VtTrades);
+        two.selfArea = false;
+        row.selfArea = false;
+    }
+    h.r.doc.bars.clear();
+    for (int i = 0; i < 60; ++i)
+        h.r.addBar({{price, 10, 0}});
+    h.r.keyAxis->setRange(QCPRange(20, 60));
+    h.r.valueAxis->setRange(QCPRange(100, 105));
+    const QColor line(0x20, 0xd0, 0x20);
+    TnBaseProp &s = h.r.doc.stMovingAverage;
+    s.setInt("Period1", 2);
+    s.setString("Type1", "S");
+    s.setColor("Color1", line);
+    s.setInt("LineWidth1", 3);
+    const QImage plain = h.r.render();
+    h.r.doc.updateMovingAverageFlag();
+    QVERIFY(h.r.doc.movingAverageOn);
+    const QImage crossed = h.r.render();
+    const int y = h.r.yOf(price);
+    int inked = 0;
+    int lineSeen = 0;
+    for (int x = h.r.plotRect().left(); x < h.r.plotRect().left() + 60; ++x) {
+        for (int dy = -4; dy <= 4; ++dy) {
+            // The digits are light on the dark columns.
+            if (plain.pixelColor(x, y + dy).lightness() > 160) {
+                ++inked;
+                QVERIFY2(crossed.pixelColor(x, y + dy) != line,
+                         qPrintable(QStringLiteral("line over a digit at %1,%2")
+                                            .arg(x).arg(y + dy)));
+            }
+            lineSeen += crossed.pixelColor(x, y + dy) == line;
+        }
+    }
+    QVERIFY(inked > 5);
+    // The line is drawn, under the digits.
+    QVERIFY(lineSeen > 0);
 }
 
 void TstChartPaintHists::textsKeepApart_data()
