@@ -332,6 +332,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     mLabelKeepOut.clear();
     mLineLabels.clear();
     mPendingLabels.clear();
+    mLateTexts.clear();
+    mLateKeepFrom = 0;
     drawCrosshair(painter);
 
     int first = 0;
@@ -395,6 +397,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         }
     }
 
+    // What is placed from here on lies over the bars: their late numbers give way to it.
+    mLateKeepFrom = mLabelKeepOut.size();
     drawPeriodProfiles(painter, first, last);
     if (!tickChart) {
         drawVwap(painter, first, last);
@@ -456,6 +460,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
+    // The box chart's numbers over the study lines, under the ray labels.
+    drawLateTexts(painter);
     // The ray labels over the studies.
     drawPendingLabels(painter);
     if (complete)

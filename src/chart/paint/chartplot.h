@@ -291,6 +291,15 @@ private:
         int flags = 0;
     };
     QList<PendingLabel> mPendingLabels;
+    // A cell's number written by drawLateTexts, after the study lines, into r with flags.
+    void addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
+                     const QColor &color);
+    // The late texts over the study lines; a text under a label, mark or frame placed
+    // after the bars (mLabelKeepOut from mLateKeepFrom on) or under a line label's box is
+    // left out.
+    void drawLateTexts(QPainter *painter);
+    QList<PendingLabel> mLateTexts;
+    qsizetype mLateKeepFrom = 0;
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {

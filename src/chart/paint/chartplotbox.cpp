@@ -376,10 +376,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 outline(painter, r.left(), r.top(), r.right(), r.bottom());
                 pens.noBrush();
                 const QString number = showText ? cells.volumeText(level.volume) : QString();
-                if (showText && !underHistNumber(r, Qt::AlignCenter, number, valueMetrics)) {
-                    pens.set(text);
-                    painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, number);
-                }
+                // Written after the study lines, over them.
+                if (showText && !underHistNumber(r, Qt::AlignCenter, number, valueMetrics))
+                    addLateText(r, Qt::AlignCenter | Qt::TextDontClip, number, painter->font(),
+                                text);
                 if (showText)
                     mLabelKeepOut.append(r);
             }
@@ -523,10 +523,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString number =
                             cells.valueTextWithin(type, v, hidden, valueMetrics, pitch);
-                    if (!underHistNumber(r, Qt::AlignCenter, number, valueMetrics)) {
-                        pens.set(text);
-                        painter->drawText(r, Qt::AlignCenter | Qt::TextDontClip, number);
-                    }
+                    if (!underHistNumber(r, Qt::AlignCenter, number, valueMetrics))
+                        addLateText(r, Qt::AlignCenter | Qt::TextDontClip, number,
+                                    painter->font(), text);
                     mLabelKeepOut.append(r);
                 }
             }

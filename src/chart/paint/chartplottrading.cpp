@@ -150,6 +150,34 @@ void ChartPlot::addPendingText(const QRect &r, int flags, const QString &text,
     mPendingLabels.append({QString(), text, r, boxed ? r : QRect(), font, color, false, flags});
 }
 
+void ChartPlot::addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
+                            const QColor &color)
+{
+    mLateTexts.append({QString(), text, r, QRect(), font, color, false, flags});
+}
+
+void ChartPlot::drawLateTexts(QPainter *painter)
+{
+    if (mLateTexts.isEmpty())
+        return;
+    const qsizetype from = qBound<qsizetype>(0, mLateKeepFrom, mLabelKeepOut.size());
+    for (const PendingLabel &l : std::as_const(mLateTexts)) {
+        bool covered = false;
+        for (qsizetype k = from; k < mLabelKeepOut.size() && !covered; ++k)
+            covered = mLabelKeepOut.at(k).intersects(l.at);
+        // The order labels were placed before the bars; their boxes reach a pixel further.
+        for (qsizetype k = 0; k < mLineLabels.size() && !covered; ++k)
+            covered = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(l.at);
+        if (covered)
+            continue;
+        painter->setFont(l.font);
+        painter->setPen(l.color);
+        painter->drawText(l.at, l.flags, l.text);
+    }
+    mLateTexts.clear();
+    pens.forget();
+}
+
 void ChartPlot::drawPendingLabels(QPainter *painter)
 {
     if (mPendingLabels.isEmpty())

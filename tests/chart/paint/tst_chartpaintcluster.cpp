@@ -218,6 +218,8 @@ private slots:
     void boxCellFills_data();
     void boxCellFills();
     void boxMaxCellText();
+    void boxNumbersOverStudyLines_data();
+    void boxNumbersOverStudyLines();
     void boxHiddenJoinsCellText();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
@@ -1101,6 +1103,64 @@ void TstChartPaintCluster::boxMaxCellText()
     r.record(narrow);
     QCOMPARE(fills(narrow, kMaxVolume).size(), 1);
     QCOMPARE(fills(narrow, kBoxBody).size(), 2);
+}
+
+void TstChartPaintCluster::boxNumbersOverStudyLines_data()
+{
+    // A moving average on the bars' close, a row of cell numbers on its line.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("width");
+    QTest::newRow("middle row, thick line") << 1 << 3;
+    QTest::newRow("middle row, thin line") << 1 << 1;
+    QTest::newRow("bottom row, thick line") << 0 << 3;
+}
+
+// The study lines pass under the box chart's numbers: every fully inked pixel of a number
+// without the line is the same with it.
+void TstChartPaintCluster::boxNumbersOverStudyLines()
+{
+    QFETCH(int, row);
+    QFETCH(int, width);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", false);
+    const QColor digits(255, 255, 255);
+    r.settings.setColor("BoxText", digits);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    const double price = 100 + row * kT;
+    for (int i = 0; i < 40; ++i)
+        r.addBar(cellsFrom(100, {1234, 4321, 5678}), price, price);
+    setPitch(r, 90, 28, 99);
+    const QColor line(0x20, 0xd0, 0x20);
+    TnBaseProp &s = r.doc.stMovingAverage;
+    s.setInt("Period1", 2);
+    s.setString("Type1", "S");
+    s.setColor("Color1", line);
+    s.setInt("LineWidth1", width);
+    const QImage plain = r.render();
+    r.doc.updateMovingAverageFlag();
+    QVERIFY(r.doc.movingAverageOn);
+    const QImage crossed = r.render();
+    const int y = r.yOf(price);
+    const QRect plot = r.plotRect();
+    int inked = 0;
+    int lineSeen = 0;
+    for (int x = plot.left() + 90; x < plot.left() + 90 * 20; ++x) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            const QColor was = plain.pixelColor(x, y + dy);
+            if (was == digits) {
+                ++inked;
+                QVERIFY2(crossed.pixelColor(x, y + dy) == was,
+                         qPrintable(QStringLiteral("line over a digit at %1,%2")
+                                            .arg(x).arg(y + dy)));
+            }
+            lineSeen += crossed.pixelColor(x, y + dy) == line;
+        }
+    }
+    QVERIFY(inked > 5);
+    // The line is drawn, under the digits.
+    QVERIFY(lineSeen > 0);
 }
 
 void TstChartPaintCluster::boxHiddenJoinsCellText()
