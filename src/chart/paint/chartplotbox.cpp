@@ -296,6 +296,14 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         }
         return boxBody;
     };
+    // Whether a zone drawn under the bars reaches into the row of price at bar i.
+    auto inZone = [&](int i, double price) {
+        for (const TarnexMark &m : std::as_const(c->tarnexMarks))
+            if (i >= m.firstBar && i <= m.lastBar && m.row >= 0 && m.row < c->tarnex.rows.size()
+                && m.low < price + tick / 2 && m.high > price - tick / 2)
+                return true;
+        return false;
+    };
     auto setFill = [&](const QColor &fill) {
         if (isTransparent(fill))
             pens.noBrush();
@@ -342,12 +350,23 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
+        // The top of the histogram's column under the bar: a cell with a number that
+        // reaches down to it hides the column inside its grid.
+        const int columnTop = textFits ? vertColumnTop(i) : INT_MAX;
         const int xl = mapX(i);
         const int xr = mapX(i + 1);
         const int xCentre = xl + pitch / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
         auto cellRect = [&](double p) {
             return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
+        };
+        auto clearColumn = [&](const QRect &r, const QColor &fill, double price) {
+            if (r.bottom() < columnTop || (fill.isValid() && fill.alpha() == 255))
+                return;
+            // A zone lies over the column already, in its own colours.
+            if (inZone(i, price))
+                return;
+            fillBackground(painter, edges(xl + 1, r.top() + 1, xr - 1, r.bottom() - 1));
         };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
@@ -371,6 +390,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 if (!textFits && isTransparent(fill))
                     fill = hiddenTickColor;
                 const QRect r = cellRect(level.price);
+                if (showText)
+                    clearColumn(r, fill, level.price);
                 pens.set(border);
                 setFill(fill);
                 outline(painter, r.left(), r.top(), r.right(), r.bottom());
@@ -507,6 +528,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     bodies.add(xl, y, y);
                     if (fill == boxBody)
                         fill = zoneFill(i, cell.price);
+                    if (textFits)
+                        clearColumn(r, fill, cell.price);
                     if (border != boxGrid) {
                         pens.set(border);
                         setFill(fill);

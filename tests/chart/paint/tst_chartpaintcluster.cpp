@@ -171,6 +171,14 @@ QList<BoxPeriod> boxesOf(const ClusterChart &doc, int n)
     return out;
 }
 
+// The box of a recorded text's glyphs, from its baseline point.
+QRect textBox(const Op &op)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(op.fontPixelSize);
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+}
+
 // The centre column of bar i of a double footprint.
 int centreOf(const PaintRig &r, int i)
 {
@@ -221,6 +229,8 @@ private slots:
     void boxNumbersOverStudyLines_data();
     void boxNumbersOverStudyLines();
     void boxHiddenJoinsCellText();
+    void boxNumbersOverHistogram_data();
+    void boxNumbersOverHistogram();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
     void boxZoomedOutSamePixels();
@@ -1186,6 +1196,84 @@ void TstChartPaintCluster::boxHiddenJoinsCellText()
     // The level of its own is outlined in the hidden colour, unfilled with "BoxFillBody" off.
     const QList<QRectF> own = outlines(dev, QColor(128, 0, 255));
     QCOMPARE(own.size(), 2);
+}
+
+void TstChartPaintCluster::boxNumbersOverHistogram_data()
+{
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("cells unfilled") << false << 0 << false;
+    QTest::newRow("cells unfilled, a hidden level of its own") << false << 0 << true;
+    QTest::newRow("cells filled") << true << 0 << false;
+    QTest::newRow("delta cells") << false << 1 << false;
+}
+
+// The volume histogram along the bottom lies under the box chart's lower cells: no pixel of
+// its columns shows in the boxes of the numbers over it, the grid between the cells stays,
+// and the columns are still drawn beside the cells.
+void TstChartPaintCluster::boxNumbersOverHistogram()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, type);
+    QFETCH(bool, hidden);
+    PaintRig r(hub.get(), QSize(860, 430));
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "1");
+    r.doc.clusterType1 = type;
+    r.doc.hiddenTicks = hidden;
+    for (int i = 0; i < 12; ++i) {
+        ClusterChartItem &b = r.addBar(cellsFrom(100, {120, 340, 560, 999}, {-99, 99, -9, 9}));
+        if (hidden) {
+            b.hiddenLevels.append(HiddenLevel{100 + 5 * kT, 35, 1, 0});
+            b.maxHiddenVolume = 35;
+            r.doc.accumulateClusterMax(b, r.doc.clusterMax);
+        }
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    r.doc.boxPeriods1 = boxesOf(r.doc, 3);
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = r.doc.vhist2.rows[0];
+    v.state = v.active = true;
+    v.isLine = false;
+    v.hType = VertHistTypes::VtVol;
+    v.color = column;
+    v.twoColour = false;
+    // No numbers of its own: the columns alone, 60 % of the plot high.
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    // Bars of 60 pixels, rows of 16 from 99.75 up: the cells lie in the columns' band.
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    int numbers = 0;
+    for (const Op &op : dev.texts()) {
+        const QRect box = textBox(op) & r.plotRect();
+        ++numbers;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(numbers >= 12 * (hidden ? 5 : 4));
+    // The grid line between the second and third rows of the first box runs through.
+    const int gridY = r.yOf(100 + 1.5 * kT);
+    for (int x = r.xOf(0) + 1; x < r.xOf(3); ++x)
+        QVERIFY2(image.pixelColor(x, gridY) == kBoxGrid,
+                 qPrintable(QStringLiteral("no grid at %1,%2").arg(x).arg(gridY)));
+    // The columns beside the cells.
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
 }
 
 void TstChartPaintCluster::boxFixture()
