@@ -31,6 +31,27 @@ bool isTransparent(const QColor &c)
     return !c.isValid() || c.alpha() == 0;
 }
 
+// Relative luminance of an sRGB colour: 0 black, 1 white.
+double luminance(const QColor &c)
+{
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF())
+            + 0.0722 * linear(c.blueF());
+}
+
+// The luminance contrast of two colours, 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Below this a cell's digits blur into its fill.
+constexpr double kReadableContrast = 3.0;
+
 // The grid price k rows above base.
 double rowPrice(double base, qint64 k, double tick)
 {
@@ -343,6 +364,24 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
     const int deltaType = c->deltaType;
 
+    // The box text is chosen for the body colour; on a fill of another colour (maximum,
+    // delta, zone) that it does not stand out from, the style's maximum text colour is
+    // written where that reads better.
+    QColor lastFill;
+    QColor lastText = boxText;
+    auto readableOn = [&](const QColor &fill) {
+        if (!fill.isValid() || fill.alpha() != 255 || fill == boxBody)
+            return boxText;
+        if (fill == lastFill)
+            return lastText;
+        lastFill = fill;
+        lastText = boxText;
+        const double own = contrast(boxText, fill);
+        if (own < kReadableContrast && maxVolumeTextColor.isValid()
+            && maxVolumeTextColor.alpha() == 255 && contrast(maxVolumeTextColor, fill) > own)
+            lastText = maxVolumeTextColor;
+        return lastText;
+    };
     ColumnMemory bodies;
     ColumnMemory sideLines;
     const int count = int(c->bars.size());
@@ -543,6 +582,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     if (hl)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
+                    if (text == boxText)
+                        text = readableOn(fill);
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString number =
                             cells.valueTextWithin(type, v, hidden, valueMetrics, pitch);

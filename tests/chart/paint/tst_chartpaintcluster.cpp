@@ -231,6 +231,8 @@ private slots:
     void boxHiddenJoinsCellText();
     void boxNumbersOverHistogram_data();
     void boxNumbersOverHistogram();
+    void boxNumbersReadableOnFill_data();
+    void boxNumbersReadableOnFill();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
     void boxZoomedOutSamePixels();
@@ -1082,8 +1084,10 @@ void TstChartPaintCluster::boxCellFills()
     QCOMPARE(fills(dev, zoneBack).size(), zoneFills);
     QCOMPARE(fills(dev, kDeltaBuy).size() + fills(dev, kDeltaSell).size(), deltaFills);
     QCOMPARE(texts(dev).size(), textCount);
+    // On the dark delta fill the box text would not stand out: the maximum's text colour.
     if (textCount)
-        QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen, kBoxText);
+        QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen,
+                 type == 1 ? r.settings.getColor("MaxVolumeTextColor") : kBoxText);
     // Fills keep one pixel of the grid around them.
     for (const QRectF &f : fills(dev, kBoxBody)) {
         QCOMPARE(int(f.left()), r.xOf(0) + 1);
@@ -1274,6 +1278,67 @@ void TstChartPaintCluster::boxNumbersOverHistogram()
     for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
         columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
     QVERIFY(columnPixels > 0);
+}
+
+void TstChartPaintCluster::boxNumbersReadableOnFill_data()
+{
+    // Cells 10, 25 and 12 (deltas -3, 5, 2) in the box text (82, 82, 82), the maximum's text
+    // colour white.
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("white");
+    QTest::newRow("red maximum") << true << 0 << "1" << QColor(255, 0, 0) << 1 << true;
+    QTest::newRow("dark maximum") << true << 0 << "1" << QColor(0, 0, 160) << 1 << true;
+    QTest::newRow("bright maximum keeps the box text")
+            << true << 0 << "1" << QColor(0, 255, 0) << 1 << false;
+    QTest::newRow("body cell keeps the box text")
+            << true << 0 << "1" << QColor(255, 0, 0) << 0 << false;
+    QTest::newRow("dark delta fill") << false << 1 << "0" << QColor(120, 40, 40) << 0 << true;
+    QTest::newRow("light delta fill keeps the box text")
+            << false << 1 << "0" << QColor(150, 230, 150) << 1 << false;
+}
+
+// A cell's number stands out from its own fill: on a fill the box text does not contrast
+// with, the digits are written in the maximum's text colour; elsewhere in the box text.
+void TstChartPaintCluster::boxNumbersReadableOnFill()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, type);
+    QFETCH(QString, maxShow);
+    QFETCH(QColor, fill);
+    QFETCH(int, row);
+    QFETCH(bool, white);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", maxShow);
+    const QColor maxText(255, 255, 255);
+    r.settings.setColor("MaxVolumeTextColor", maxText);
+    r.settings.setColor("MaxVolumeColor", fill);
+    r.settings.setColor("DeltaBuyColor", fill);
+    r.settings.setColor("DeltaSellColor", fill);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    r.doc.clusterType1 = type;
+    r.addBar(cellsFrom(100, {10, 25, 12}, {-3, 5, 2}));
+    setPitch(r, 90, 28, 99);
+    const QImage image = r.render();
+    const double price = 100 + row * kT;
+    const QRect cell(QPoint(r.xOf(0) + 1, r.yOf(price + kT / 2) + 1),
+                     QPoint(r.xOf(1) - 1, r.yOf(price - kT / 2) - 1));
+    int inWhite = 0;
+    int inBoxText = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            inWhite += image.pixelColor(x, y) == maxText;
+            inBoxText += image.pixelColor(x, y) == kBoxText;
+        }
+    }
+    QCOMPARE(inWhite > 5, white);
+    QCOMPARE(inBoxText > 5, !white);
 }
 
 void TstChartPaintCluster::boxFixture()
