@@ -1044,12 +1044,14 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                         pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
                 }
             } else {
-                // The bottom histogram's columns give way under the level's numbers; the
-                // level's own columns are drawn over the cleared boxes.
+                // The bottom histogram's columns give way under the level's numbers and the
+                // gaps between them; the level's own columns are drawn over the cleared box.
+                QRect numbers;
                 for (qsizetype k = nextNumber; k < mHistNumbers.size()
                      && priceEqual(mHistNumbers.at(k).price, price);
                      ++k)
-                    clearVertColumnsUnder(painter, mHistNumbers.at(k).box);
+                    numbers |= mHistNumbers.at(k).box;
+                clearVertColumnsUnder(painter, numbers);
                 for (const HistSegment &s : segments)
                     pens.fill(QRect(QPoint(s.x, top + 2), QPoint(s.x + s.length, bot)), s.color);
                 // The numbers are in level order, as laid out.
