@@ -1179,8 +1179,8 @@ void TstChartPaintHists::profileNumbersOverHistogram_data()
 }
 
 // The left profile's numbers over the volume histogram along the bottom: no pixel of its
-// columns shows in the numbers' boxes, the profile's own columns under the digits are the
-// same as without the histogram, and the histogram is still drawn right of the numbers.
+// columns shows under a level's numbers or between them, the profile's own columns there
+// are the same as without the histogram, and the histogram is still drawn right of them.
 void TstChartPaintHists::profileNumbersOverHistogram()
 {
     QFETCH(int, kind);
@@ -1188,8 +1188,12 @@ void TstChartPaintHists::profileNumbersOverHistogram()
     HistRig h(hub.get());
     h.r.doc.chartKind = kind;
     HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    delta.colorBuy = QColor(0x31, 0xa1, 0x31);
+    delta.colorSell = QColor(0xa1, 0x31, 0x31);
     // Short columns: the numbers reach past them, over the bottom histogram.
     volume.maxValue = 400;
+    delta.maxValue = 400;
     h.r.doc.bars.clear();
     h.r.doc.vertHistMax = VertHistMax();
     for (int i = 0; i < 300; ++i) {
@@ -1208,22 +1212,25 @@ void TstChartPaintHists::profileNumbersOverHistogram()
     v.hSize = 60;
     const QImage image = h.r.render();
     const auto dev = paint(h.r);
-    int numbers = 0;
-    int ownSeen = 0;
+    // A level's numbers and the gap between them, by their baseline.
+    QMap<int, QRect> levels;
     for (const Op &op : dev->texts()) {
-        if (op.pen != volume.colorText)
+        if (op.pen != volume.colorText && op.pen != delta.colorText)
             continue;
         const QRect box = textBox(op) & h.r.plotRect();
-        if (box.bottom() < h.r.plotRect().bottom() - 240)
-            continue;
-        ++numbers;
+        if (box.bottom() >= h.r.plotRect().bottom() - 240)
+            levels[int(op.at.y())] |= box;
+    }
+    int ownSeen = 0;
+    for (const QRect &box : std::as_const(levels)) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             for (int x = box.left(); x <= box.right(); ++x) {
                 QVERIFY2(image.pixelColor(x, y) != column,
-                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
-                                            .arg(op.text).arg(x).arg(y)));
+                         qPrintable(QStringLiteral("column under the numbers at %1,%2")
+                                            .arg(x).arg(y)));
                 const QColor was = plain.pixelColor(x, y);
-                if (was == volume.color || was == volume.colorMV) {
+                if (was == volume.color || was == volume.colorMV || was == delta.colorBuy
+                    || was == delta.colorSell) {
                     ++ownSeen;
                     QVERIFY2(image.pixelColor(x, y) == was,
                              qPrintable(QStringLiteral("profile column lost at %1,%2")
@@ -1232,7 +1239,7 @@ void TstChartPaintHists::profileNumbersOverHistogram()
             }
         }
     }
-    QVERIFY(numbers >= 5);
+    QVERIFY(levels.size() >= 5);
     QVERIFY(ownSeen > 0);
     int columnPixels = 0;
     for (int x = h.r.plotRect().left() + 200; x < h.r.plotRect().right(); ++x)
