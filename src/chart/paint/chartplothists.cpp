@@ -811,6 +811,7 @@ void ChartPlot::layOutHorzHists()
     if (lineMode || fm.boundingRect(QStringLiteral("0")).height() > tickH)
         return;
     const int gap = fm.boundingRect(QStringLiteral("0")).width();
+    const int textH = fm.height();
     const int rowCount = qMin<int>(rows.size(), HorzHistLevel::Slots);
     const SymbolInfoItem *sym = c->instrument;
     TnData *data = hub();
@@ -842,6 +843,11 @@ void ChartPlot::layOutHorzHists()
             mHistCover.append(QRect(QPoint(clip.left(), top + 2), QPoint(reach, bot)));
             mHistNumbersRight = qMax(mHistNumbersRight, reach);
         }
+        // A level on the plot's top or bottom edge would have its numbers cut there: they are
+        // not written, its columns are.
+        const int textTop = top + (bot - top + 1 - textH) / 2;
+        if (textTop < clip.top() || textTop + textH - 1 > clip.bottom())
+            continue;
         int textOffset = 0;
         for (int n = 0; n < rowCount; ++n) {
             const HorzHistItem &r = rows.at(n);

@@ -219,6 +219,8 @@ private slots:
     void rayLabelOverTdDigits();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
+    void numbersWholeAtPlotEdges_data();
+    void numbersWholeAtPlotEdges();
     void textsKeepApart_data();
     void textsKeepApart();
     void neighbourNumbersKeepASpace_data();
@@ -933,6 +935,60 @@ void TstChartPaintHists::numbersOverStudyLines()
     QVERIFY(lineSeen > 0);
 }
 
+void TstChartPaintHists::numbersWholeAtPlotEdges_data()
+{
+    // The level at the plot's top or bottom edge, its centre this many pixels inside; its
+    // row is 20 pixels high.
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("top, centre on the edge") << true << 0 << false;
+    QTest::newRow("top, 3 px inside") << true << 3 << false;
+    QTest::newRow("top, row whole") << true << 10 << true;
+    QTest::newRow("bottom, centre on the edge") << false << 0 << false;
+    QTest::newRow("bottom, 3 px inside") << false << 3 << false;
+    QTest::newRow("bottom, row whole") << false << 10 << true;
+}
+
+// A level whose numbers the plot's top or bottom edge would cut shows no digit of them, its
+// column stays; a level wholly in the plot, and the level next to the edge one, show theirs.
+void TstChartPaintHists::numbersWholeAtPlotEdges()
+{
+    QFETCH(bool, top);
+    QFETCH(int, inside);
+    QFETCH(bool, written);
+    HistRig h(hub.get());
+    const HorzHistItem &row = h.row(0);
+    // 80 pixels to a point of price.
+    const double shift = inside / 80.0;
+    if (top)
+        h.r.valueAxis->setRange(QCPRange(100 + shift, 105 + shift));
+    else
+        h.r.valueAxis->setRange(QCPRange(100 - shift, 105 - shift));
+    const double edgeLevel = top ? 105 : 100;
+    const double nextLevel = top ? 105 - kT : 100 + kT;
+    const QImage img = h.r.render();
+    const QRect plot = h.r.plotRect();
+    // The digits are light on the dark columns and background.
+    auto inRow = [&](double price, auto &&counts) {
+        const int y = h.r.yOf(price);
+        int n = 0;
+        for (int py = qMax(plot.top(), y - 9); py <= qMin(plot.bottom(), y + 9); ++py)
+            for (int x = plot.left(); x < plot.left() + 100; ++x)
+                n += counts(img.pixelColor(x, py)) ? 1 : 0;
+        return n;
+    };
+    auto digit = [](const QColor &c) { return c.lightness() > 160; };
+    auto column = [&](const QColor &c) { return c == row.color; };
+    const int edgeDigits = inRow(edgeLevel, digit);
+    if (written)
+        QVERIFY2(edgeDigits > 5, qPrintable(QString::number(edgeDigits)));
+    else
+        QCOMPARE(edgeDigits, 0);
+    QVERIFY(inRow(edgeLevel, column) > 0);
+    QVERIFY(inRow(nextLevel, digit) > 5);
+}
+
 void TstChartPaintHists::textsKeepApart_data()
 {
     // Ten bars at the right of the plot with three-digit cells on the "Today" ray's price and
@@ -1294,8 +1350,9 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
         else
             ++cells;
     }
-    // A volume and a delta number on each of the 21 levels.
-    QCOMPARE(numbers, 42);
+    // A volume and a delta number on each of the 19 levels wholly in the plot; those of the
+    // two levels on its edges would be cut there.
+    QCOMPARE(numbers, 38);
     // No cell's number is cut by a column filled over it.
     QList<QRectF> columns;
     for (const QColor &c : {volume.color, volume.colorMV, delta.colorBuy, delta.colorSell})
