@@ -236,6 +236,9 @@ private:
     void drawBox(QPainter *painter, int first, int last);
     void drawLine(QPainter *painter, int first, int last);
     void drawPeriodProfiles(QPainter *painter, int first, int last);
+    // Whether drawPeriodProfiles lays level bars over the bars: their cells' numbers are
+    // then written after it.
+    bool periodBarsOverCells() const;
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);

@@ -93,6 +93,18 @@ qint64 periodDelta(const ClusterChart *c, qint64 deltaTick, qint64 deltaAggr)
 
 } // namespace
 
+bool ChartPlot::periodBarsOverCells() const
+{
+    const ClusterChart *c = chart;
+    if (c->tf2 == 0 || c->profileMax[0] == 0 || c->periodProfiles.isEmpty())
+        return false;
+    const TnBaseProp &s = c->tf2Settings;
+    const QString type = s.getString("DataType");
+    return s.getBool("ShowProfile")
+            && (type == QLatin1String("V") || type == QLatin1String("D")
+                || type == QLatin1String("VD"));
+}
+
 void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
 {
     ClusterChart *c = chart;
@@ -128,6 +140,10 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
         fromDate = lastDate.addDays(-days);
     }
     const QRect clip = clipRect();
+    // The bottom the summaries end at: the plot's, or the strip's the bottom rows keep.
+    const int bottom = painter->hasClipping()
+            ? qMin(clip.bottom(), painter->clipBoundingRect().toAlignedRect().bottom())
+            : clip.bottom();
     const double minWidth = 6 * zoom();
     const bool image = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
@@ -238,13 +254,20 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
             const QString volume = QStringLiteral("v=") + volumeText(p.volume);
             QRect box = metrics.boundingRect(volume);
             if (box.right() - box.left() + 1 <= width) {
-                pens.set(st.summaryColor);
-                box.moveTo(left, py(p.low) + 1);
-                painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, volume);
+                // Under the lowest level, clear of its cells' numbers; lifted to end at the
+                // plot's bottom where it would be cut there, the numbers under it giving way.
+                const int height = 2 * box.height() - 1;
+                box.moveTo(left, qMin(py(p.low - half) + 1, bottom - height + 1));
                 const QString delta = QStringLiteral("d=")
                         + volumeText(periodDelta(c, p.deltaTick, p.deltaAggr));
-                painter->drawText(box.translated(0, box.height() - 1),
-                                  Qt::AlignLeft | Qt::TextDontClip, delta);
+                const QRect deltaBox = box.translated(0, box.height() - 1);
+                // On the background: the rays of the periods before do not run through them.
+                const QRect both = box.united(deltaBox);
+                fillBackground(painter, both);
+                mLabelKeepOut.append(both);
+                pens.set(st.summaryColor);
+                painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, volume);
+                painter->drawText(deltaBox, Qt::AlignLeft | Qt::TextDontClip, delta);
             }
         }
     }

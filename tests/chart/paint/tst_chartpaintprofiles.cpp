@@ -179,6 +179,14 @@ QStringList keys(const QList<Drawn> &all)
     return out;
 }
 
+// The box of a recorded text's glyphs, from its baseline point.
+QRect glyphBox(const Op &op)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(op.fontPixelSize);
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+}
+
 const Drawn *textDrawn(const QList<Drawn> &all, const QString &text)
 {
     for (const Drawn &d : all)
@@ -210,6 +218,10 @@ private slots:
     void lineRowsOnTheImage();
     void deltaBarOverVolumeBar();
     void summary();
+    void numbersOverPeriodBars_data();
+    void numbersOverPeriodBars();
+    void summaryClearOfCells_data();
+    void summaryClearOfCells();
     void histogramGuards_data();
     void histogramGuards();
     void histogramColumns();
@@ -622,6 +634,149 @@ void TstChartPaintProfiles::summary()
     r.setView(0, r.doc.chartLow - 4 * kT);
     p.set().setInt("SummaryFontSize", 96);
     QVERIFY(only(p.paint(), "SummaryColor", Op::Text).isEmpty());
+}
+
+void TstChartPaintProfiles::numbersOverPeriodBars_data()
+{
+    QTest::addColumn<bool>("profileCells");
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<int>("transparency");
+    QTest::newRow("profile cells, volume bars") << true << "V" << 40;
+    QTest::newRow("profile cells, volume and delta bars") << true << "VD" << 40;
+    QTest::newRow("profile cells, opaque delta bars") << true << "D" << 0;
+    QTest::newRow("filled cells, volume bars") << false << "V" << 40;
+}
+
+// The footprint's numbers under the period's level bars stay whole: every pixel of a
+// digit keeps the text colour it has without the profile, and the bars still show.
+void TstChartPaintProfiles::numbersOverPeriodBars()
+{
+    QFETCH(bool, profileCells);
+    QFETCH(QString, dataType);
+    QFETCH(int, transparency);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    r.settings.setBool("ClusterProfileMode", profileCells);
+    p.set().setString("DataType", dataType);
+    p.set().setInt("Transparency", transparency);
+    p.set().setBool("ShowSummary", false);
+    const PeriodProfile &pp = r.doc.periodProfiles.at(2);
+    r.keyAxis->setRange(QCPRange(pp.firstBar - 2, pp.firstBar + 18));
+    r.valueAxis->setRange(QCPRange(pp.poc - 20 * kT, pp.poc + 20 * kT));
+    const QColor ink = r.settings.getColor("LeftClusterTextColor");
+    p.set().setBool("ShowProfile", false);
+    const QImage plain = r.render();
+    p.set().setBool("ShowProfile", true);
+    const QImage profiled = r.render();
+    int digits = 0;
+    int veiled = 0;
+    int barPixels = 0;
+    const QRect plot = r.plotRect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor was = plain.pixelColor(x, y);
+            const QColor now = profiled.pixelColor(x, y);
+            barPixels += was != now;
+            if (was != ink)
+                continue;
+            ++digits;
+            if (now != ink && ++veiled < 5)
+                qWarning("digit pixel veiled at %d,%d", x, y);
+        }
+    }
+    QVERIFY(digits > 500);
+    QCOMPARE(veiled, 0);
+    QVERIFY(barPixels > 500);
+}
+
+void TstChartPaintProfiles::summaryClearOfCells_data()
+{
+    // The period's low in rows above the plot's bottom; its level bars on or off.
+    QTest::addColumn<int>("lowRows");
+    QTest::addColumn<bool>("bars");
+    QTest::newRow("under the lowest cells") << 10 << true;
+    QTest::newRow("low at the bottom: lifted into the plot") << 1 << true;
+    QTest::newRow("low at the bottom, no level bars") << 1 << false;
+}
+
+// The period's summary lies clear of its cells' numbers and lines, whole in the plot: in
+// its box only its own ink on the background.
+void TstChartPaintProfiles::summaryClearOfCells()
+{
+    QFETCH(int, lowRows);
+    QFETCH(bool, bars);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    p.set().setBool("ShowProfile", bars);
+    p.set().setBool("ShowTPO", false);
+    p.set().setBool("ShowTPO2", false);
+    p.set().setBool("MaxVolumeRay", false);
+    // The period's first bar reaches its low, under the summary's first letters.
+    const int period = 2;
+    const int firstBar = r.doc.periodProfiles.at(period).firstBar;
+    ClusterChartItem &bar = r.doc.bars[firstBar];
+    const double low = r.doc.periodProfiles.at(period).low - kT;
+    ClusterCell cell;
+    cell.price = low;
+    cell.volume = 288;
+    cell.deltaAggr = cell.deltaTick = 8;
+    cell.trades = cell.tickCount = 1;
+    bar.cells.prepend(cell);
+    PaintRig::refresh(bar, bar.open, bar.close);
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.doc.periodProfiles[period] = p.profileOf(firstBar, firstBar + kBarsPerPeriod - 1);
+    p.updateMaxima();
+    const PeriodProfile &pp = r.doc.periodProfiles.at(period);
+    QVERIFY(priceEqual(pp.low, low));
+    const int rowsInView = 40;
+    r.keyAxis->setRange(QCPRange(firstBar - 0.5, firstBar + 15.5));
+    r.valueAxis->setRange(QCPRange(low - (lowRows - 0.5) * kT,
+                                   low + (rowsInView - lowRows + 0.5) * kT));
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QString volume = QStringLiteral("v=") + hub->volumeToStr(pp.volume, &r.sym);
+    const QString delta = QStringLiteral("d=") + hub->volumeToStr(pp.deltaAggr, &r.sym);
+    QList<QRect> boxes;
+    for (const Op &op : dev.texts())
+        if (op.text == volume || op.text == delta)
+            boxes << glyphBox(op);
+    QCOMPARE(boxes.size(), 2);
+    const QRect plot = r.plotRect();
+    for (const QRect &b : std::as_const(boxes)) {
+        QVERIFY2(plot.contains(b), qPrintable(QStringLiteral("summary at %1,%2 %3x%4 cut")
+                                                      .arg(b.x()).arg(b.y())
+                                                      .arg(b.width()).arg(b.height())));
+    }
+    // With room under the period, under its lowest level.
+    if (lowRows > 2)
+        QVERIFY(boxes.at(0).top() > r.yOf(low - kT / 2));
+
+    const QImage img = r.render();
+    const QColor back = r.plot->background1();
+    const QColor summary = p.set().getColor("SummaryColor");
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    for (const QRect &b : std::as_const(boxes)) {
+        int foreign = 0;
+        int inked = 0;
+        for (int y = b.top(); y <= b.bottom(); ++y) {
+            for (int x = b.left(); x <= b.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                foreign += !(between(c.red(), back.red(), summary.red())
+                             && between(c.green(), back.green(), summary.green())
+                             && between(c.blue(), back.blue(), summary.blue()));
+                inked += c != back;
+            }
+        }
+        QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 foreign pixels in %2,%3 %4x%5")
+                                                  .arg(foreign).arg(b.x()).arg(b.y())
+                                                  .arg(b.width()).arg(b.height())));
+        QVERIFY(inked > 10);
+    }
 }
 
 void TstChartPaintProfiles::histogramGuards_data()
