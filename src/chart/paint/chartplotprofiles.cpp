@@ -227,7 +227,13 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                 QRect box = metrics.boundingRect(name);
                 box.moveRight(int(clip.right() - 10 * zoom()));
                 box.moveBottom(y - st.penWidth - 1);
-                painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, name);
+                // Over the last bars and the later profiles, on the background: their numbers
+                // under it give way. A pixel around the glyphs, which start a bearing right of
+                // the layout's box; the ray under it stays whole.
+                const QRect cover = box.adjusted(-1, -1, 2, -1);
+                mPendingLabels.append({QString(), name, box, cover, painter->font(), st.rayColor,
+                                       false, Qt::AlignCenter | Qt::TextDontClip});
+                mLabelKeepOut.append(cover);
             }
         }
 

@@ -187,6 +187,32 @@ QRect glyphBox(const Op &op)
     return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
 }
 
+// In box of img: the pixels that are neither the background, the ink nor a blend of the
+// two, and the pixels off the background.
+struct Ink
+{
+    int foreign = 0;
+    int inked = 0;
+};
+
+Ink inkIn(const QImage &img, const QRect &box, const QColor &back, const QColor &ink)
+{
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    Ink out;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            out.foreign += !(between(c.red(), back.red(), ink.red())
+                             && between(c.green(), back.green(), ink.green())
+                             && between(c.blue(), back.blue(), ink.blue()));
+            out.inked += c != back;
+        }
+    }
+    return out;
+}
+
 const Drawn *textDrawn(const QList<Drawn> &all, const QString &text)
 {
     for (const Drawn &d : all)
@@ -222,6 +248,8 @@ private slots:
     void numbersOverPeriodBars();
     void summaryClearOfCells_data();
     void summaryClearOfCells();
+    void weekdayLabelOverNumbers_data();
+    void weekdayLabelOverNumbers();
     void histogramGuards_data();
     void histogramGuards();
     void histogramColumns();
@@ -755,28 +783,75 @@ void TstChartPaintProfiles::summaryClearOfCells()
         QVERIFY(boxes.at(0).top() > r.yOf(low - kT / 2));
 
     const QImage img = r.render();
-    const QColor back = r.plot->background1();
-    const QColor summary = p.set().getColor("SummaryColor");
-    const auto between = [](int v, int a, int b) {
-        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
-    };
     for (const QRect &b : std::as_const(boxes)) {
-        int foreign = 0;
-        int inked = 0;
-        for (int y = b.top(); y <= b.bottom(); ++y) {
-            for (int x = b.left(); x <= b.right(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                foreign += !(between(c.red(), back.red(), summary.red())
-                             && between(c.green(), back.green(), summary.green())
-                             && between(c.blue(), back.blue(), summary.blue()));
-                inked += c != back;
-            }
-        }
-        QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 foreign pixels in %2,%3 %4x%5")
-                                                  .arg(foreign).arg(b.x()).arg(b.y())
-                                                  .arg(b.width()).arg(b.height())));
-        QVERIFY(inked > 10);
+        const Ink ink = inkIn(img, b, r.plot->background1(), p.set().getColor("SummaryColor"));
+        QVERIFY2(ink.foreign == 0,
+                 qPrintable(QStringLiteral("%1 foreign pixels in %2,%3 %4x%5")
+                                    .arg(ink.foreign).arg(b.x()).arg(b.y())
+                                    .arg(b.width()).arg(b.height())));
+        QVERIFY(ink.inked > 10);
     }
+}
+
+void TstChartPaintProfiles::weekdayLabelOverNumbers_data()
+{
+    QTest::addColumn<bool>("bars");
+    QTest::newRow("profile bars over the cells") << true;
+    QTest::newRow("no level bars") << false;
+}
+
+// The weekday over the last bar's numbers at the right edge: in its box only its own ink
+// on the background.
+void TstChartPaintProfiles::weekdayLabelOverNumbers()
+{
+    QFETCH(bool, bars);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    // Friday's and Monday's sessions before Tuesday's; Monday's POC at a cell of the last bar.
+    r.doc.tf2 = 86460;
+    r.doc.periodProfiles.resize(3);
+    const QDate dates[] = {QDate(2024, 3, 1), QDate(2024, 3, 4), QDate(2024, 3, 5)};
+    for (int k = 0; k < 3; ++k) {
+        PeriodProfile &pp = r.doc.periodProfiles[k];
+        pp.start = QDateTime(dates[k], QTime(0, 0), Qt::UTC);
+        pp.pocState = 0;
+    }
+    const int last = r.doc.bars.size() - 1;
+    const ClusterChartItem &bar = r.doc.bars.at(last);
+    const double price = bar.cells.at(bar.cells.size() / 2).price;
+    r.doc.periodProfiles[1].poc = price;
+    r.doc.periodProfiles[0].poc = price - 10 * kT;
+    p.set().setBool("ShowProfile", bars);
+    p.set().setBool("MaxVolumeRay", true);
+    p.set().setInt("MVRayAlwaysDays", 5);
+    p.set().setBool("MVRayAlwaysLabel", true);
+    p.set().setInt("SummaryFontSize", 14);
+    r.keyAxis->setRange(QCPRange(0, last + 1));
+    // Rows little higher than the numbers: the weekday reaches into the row above.
+    r.valueAxis->setRange(QCPRange(price - 28 * kT, price + 28 * kT));
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QRect box;
+    for (const Op &op : dev.texts())
+        if (op.text == QLatin1String("Mon"))
+            box = glyphBox(op);
+    QVERIFY(!box.isNull());
+    // Without the label a number would be written there.
+    p.set().setBool("MVRayAlwaysLabel", false);
+    RecordingDevice unlabelled(r.item.viewport().size());
+    r.record(unlabelled);
+    bool numberThere = false;
+    for (const Op &op : unlabelled.texts())
+        numberThere = numberThere || glyphBox(op).intersects(box);
+    QVERIFY(numberThere);
+    p.set().setBool("MVRayAlwaysLabel", true);
+
+    const Ink ink = inkIn(r.render(), box, r.plot->background1(),
+                          p.set().getColor("MaxVolumeRayColor"));
+    QCOMPARE(ink.foreign, 0);
+    QVERIFY(ink.inked > 10);
 }
 
 void TstChartPaintProfiles::histogramGuards_data()
