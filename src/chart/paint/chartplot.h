@@ -294,6 +294,9 @@ private:
         int flags = 0;
     };
     QList<PendingLabel> mPendingLabels;
+    // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
+    // drawPeriodHistogram: drawn on their boxes over the studies.
+    QList<PendingLabel> mPeriodSummaries;
     // A cell's number written by drawLateTexts, after the study lines, into r with flags.
     void addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
                      const QColor &color);

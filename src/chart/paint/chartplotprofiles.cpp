@@ -110,6 +110,7 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
     ClusterChart *c = chart;
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const qint64 maxVolume = c->profileMax[0];
+    mPeriodSummaries.clear();
     if (c->tf2 == 0 || first >= last || maxVolume == 0 || profiles.isEmpty())
         return;
     const ProfileStyle st(c->tf2Settings);
@@ -267,13 +268,14 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                 const QString delta = QStringLiteral("d=")
                         + volumeText(periodDelta(c, p.deltaTick, p.deltaAggr));
                 const QRect deltaBox = box.translated(0, box.height() - 1);
-                // On the background: the rays of the periods before do not run through them.
+                // On the background, over the rays and the study lines.
                 const QRect both = box.united(deltaBox);
-                fillBackground(painter, both);
+                const int flags = Qt::AlignLeft | Qt::TextDontClip;
+                mPeriodSummaries.append({QString(), volume, box, both, painter->font(),
+                                         st.summaryColor, false, flags});
+                mPeriodSummaries.append({QString(), delta, deltaBox, QRect(), painter->font(),
+                                         st.summaryColor, false, flags});
                 mLabelKeepOut.append(both);
-                pens.set(st.summaryColor);
-                painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, volume);
-                painter->drawText(deltaBox, Qt::AlignLeft | Qt::TextDontClip, delta);
             }
         }
     }
@@ -284,6 +286,9 @@ void ChartPlot::drawPeriodHistogram(QPainter *painter, int first, int last)
     ClusterChart *c = chart;
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const TnBaseProp &s = c->tf2Settings;
+    // Placed after the studies' pass has begun: drawn with the ray labels, over the studies.
+    mPendingLabels += mPeriodSummaries;
+    mPeriodSummaries.clear();
     if (first >= last || c->tf2 == 0 || profiles.size() < 2 || !s.getBool("VolHist"))
         return;
     const bool volume = s.getString("VertHistType") == QLatin1String("V");

@@ -723,9 +723,11 @@ void TstChartPaintProfiles::summaryClearOfCells_data()
     // The period's low in rows above the plot's bottom; its level bars on or off.
     QTest::addColumn<int>("lowRows");
     QTest::addColumn<bool>("bars");
-    QTest::newRow("under the lowest cells") << 10 << true;
-    QTest::newRow("low at the bottom: lifted into the plot") << 1 << true;
-    QTest::newRow("low at the bottom, no level bars") << 1 << false;
+    QTest::addColumn<bool>("study");
+    QTest::newRow("under the lowest cells") << 10 << true << false;
+    QTest::newRow("low at the bottom: lifted into the plot") << 1 << true << false;
+    QTest::newRow("low at the bottom, no level bars") << 1 << false << false;
+    QTest::newRow("a moving average through it") << 10 << true << true;
 }
 
 // The period's summary lies clear of its cells' numbers and lines, whole in the plot: in
@@ -734,6 +736,7 @@ void TstChartPaintProfiles::summaryClearOfCells()
 {
     QFETCH(int, lowRows);
     QFETCH(bool, bars);
+    QFETCH(bool, study);
     ProfileRig p(hub.get());
     PaintRig &r = p.r;
     r.doc.chartKind = 1;
@@ -758,6 +761,18 @@ void TstChartPaintProfiles::summaryClearOfCells()
     p.updateMaxima();
     const PeriodProfile &pp = r.doc.periodProfiles.at(period);
     QVERIFY(priceEqual(pp.low, low));
+    if (study) {
+        // A level line a tick under the low, through the summary's letters.
+        for (int i = firstBar - 4; i <= firstBar + 6; ++i)
+            r.doc.bars[i].close = low - kT;
+        TnBaseProp &ma = r.doc.stMovingAverage;
+        ma.setInt("Period1", 2);
+        ma.setString("Type1", "S");
+        ma.setColor("Color1", QColor(0x20, 0xd0, 0x20));
+        ma.setInt("LineWidth1", 3);
+        r.doc.updateMovingAverageFlag();
+        QVERIFY(r.doc.movingAverageOn);
+    }
     const int rowsInView = 40;
     r.keyAxis->setRange(QCPRange(firstBar - 0.5, firstBar + 15.5));
     r.valueAxis->setRange(QCPRange(low - (lowRows - 0.5) * kT,
