@@ -286,7 +286,8 @@ void ChartPlot::drawPeriodHistogram(QPainter *painter, int first, int last)
     ClusterChart *c = chart;
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const TnBaseProp &s = c->tf2Settings;
-    // Placed after the studies' pass has begun: drawn with the ray labels, over the studies.
+    // Queued once the order labels are drawn: the summaries go with the ray labels, over the
+    // study lines drawn next.
     mPendingLabels += mPeriodSummaries;
     mPeriodSummaries.clear();
     if (first >= last || c->tf2 == 0 || profiles.size() < 2 || !s.getBool("VolHist"))
