@@ -211,6 +211,9 @@ private:
     // INT_MAX where it drew none. A cell with a number that reaches down to it is drawn
     // on a box of the background, over the column.
     int vertColumnTop(int i) const;
+    // Fills box with the background where a column of the vertical histogram drawn in this
+    // paint runs under it, the full width of its bar.
+    void clearVertColumnsUnder(QPainter *painter, const QRect &box);
     QVector<int> mVertColumnTops;
     int mVertColumnFirst = 0;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,

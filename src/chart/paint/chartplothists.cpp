@@ -330,6 +330,42 @@ int ChartPlot::vertColumnTop(int i) const
     return k >= 0 && k < mVertColumnTops.size() ? mVertColumnTops.at(k) : INT_MAX;
 }
 
+void ChartPlot::clearVertColumnsUnder(QPainter *painter, const QRect &box)
+{
+    if (mVertColumnTops.isEmpty() || box.isEmpty())
+        return;
+    const int firstBar = mVertColumnFirst;
+    const int lastBar = mVertColumnFirst + int(mVertColumnTops.size()) - 1;
+    const double from = std::floor(mKeyTnAxis->pixelToCoord(box.left()));
+    const double to = std::floor(mKeyTnAxis->pixelToCoord(box.right() + 1));
+    if (std::isnan(from) || std::isnan(to) || to < firstBar || from > lastBar)
+        return;
+    // Per pixel column of the box, the highest column top of the bars over it.
+    QVarLengthArray<int, 128> tops(box.width());
+    std::fill(tops.begin(), tops.end(), INT_MAX);
+    const int i0 = int(qMax<double>(firstBar, from));
+    const int i1 = int(qMin<double>(lastBar, to));
+    for (int i = i0; i <= i1; ++i) {
+        const int top = vertColumnTop(i);
+        if (top > box.bottom())
+            continue;
+        const int x0 = qMax(px(i), box.left());
+        const int x1 = qMin(px(i + 1), box.right());
+        for (int x = x0; x <= x1; ++x)
+            tops[x - box.left()] = qMin(tops[x - box.left()], top);
+    }
+    for (int k = 0; k < tops.size();) {
+        const int top = tops[k];
+        int end = k + 1;
+        while (end < tops.size() && tops[end] == top)
+            ++end;
+        if (top != INT_MAX)
+            fillBackground(painter, QRect(QPoint(box.left() + k, qMax(top, box.top())),
+                                          QPoint(box.left() + end - 1, box.bottom())));
+        k = end;
+    }
+}
+
 bool ChartPlot::numbersKeepApart(int width, int pitch, const QFontMetrics &fm)
 {
     return pitch >= numberPitch(width, fm);
@@ -1008,6 +1044,14 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                         pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
                 }
             } else {
+                // The bottom histogram's columns give way under the level's numbers and the
+                // gaps between them; the level's own columns are drawn over the cleared box.
+                QRect numbers;
+                for (qsizetype k = nextNumber; k < mHistNumbers.size()
+                     && priceEqual(mHistNumbers.at(k).price, price);
+                     ++k)
+                    numbers |= mHistNumbers.at(k).box;
+                clearVertColumnsUnder(painter, numbers);
                 for (const HistSegment &s : segments)
                     pens.fill(QRect(QPoint(s.x, top + 2), QPoint(s.x + s.length, bot)), s.color);
                 // The numbers are in level order, as laid out.

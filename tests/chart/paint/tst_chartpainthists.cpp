@@ -227,6 +227,8 @@ private slots:
     void neighbourNumbersKeepASpace();
     void cellNumbersOverHistogram_data();
     void cellNumbersOverHistogram();
+    void profileNumbersOverHistogram_data();
+    void profileNumbersOverHistogram();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
     void cellsKeepASpaceFromNumbers_data();
@@ -1255,6 +1257,85 @@ void TstChartPaintHists::cellNumbersOverHistogram()
     int columnPixels = 0;
     for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
         columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
+}
+
+void TstChartPaintHists::profileNumbersOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("barW");
+    QTest::newRow("box chart") << 3 << 20;
+    QTest::newRow("box chart, bars of 6 pixels") << 3 << 6;
+    QTest::newRow("footprint") << 1 << 20;
+    QTest::newRow("double footprint") << 2 << 20;
+}
+
+// The left profile's numbers over the volume histogram along the bottom: no pixel of its
+// columns shows under a level's numbers or between them, the profile's own columns there
+// are the same as without the histogram, and the histogram is still drawn right of them.
+void TstChartPaintHists::profileNumbersOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(int, barW);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    delta.colorBuy = QColor(0x31, 0xa1, 0x31);
+    delta.colorSell = QColor(0xa1, 0x31, 0x31);
+    // Short columns: the numbers reach past them, over the bottom histogram.
+    volume.maxValue = 400;
+    delta.maxValue = 400;
+    h.r.doc.bars.clear();
+    h.r.doc.vertHistMax = VertHistMax();
+    for (int i = 0; i < 300; ++i) {
+        ClusterChartItem &b = h.r.addBar({{101, 40 + i % 7, 3}, {101.25, 60 + i % 5, -4}},
+                                         101, 101.25);
+        h.r.doc.accumulateVertHistMax(b, h.r.doc.vertHistMax);
+    }
+    const double bars = double(h.r.plotRect().width()) / barW;
+    h.r.keyAxis->setRange(QCPRange(0, bars));
+    switchOffVertRows(h.r);
+    const QImage plain = h.r.render();
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(h.r, 0, VertHistTypes::VtVol, column);
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    const QImage image = h.r.render();
+    const auto dev = paint(h.r);
+    // A level's numbers and the gap between them, by their baseline.
+    QMap<int, QRect> levels;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != volume.colorText && op.pen != delta.colorText)
+            continue;
+        const QRect box = textBox(op) & h.r.plotRect();
+        if (box.bottom() >= h.r.plotRect().bottom() - 240)
+            levels[int(op.at.y())] |= box;
+    }
+    int ownSeen = 0;
+    for (const QRect &box : std::as_const(levels)) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under the numbers at %1,%2")
+                                            .arg(x).arg(y)));
+                const QColor was = plain.pixelColor(x, y);
+                if (was == volume.color || was == volume.colorMV || was == delta.colorBuy
+                    || was == delta.colorSell) {
+                    ++ownSeen;
+                    QVERIFY2(image.pixelColor(x, y) == was,
+                             qPrintable(QStringLiteral("profile column lost at %1,%2")
+                                                .arg(x).arg(y)));
+                }
+            }
+        }
+    }
+    QVERIFY(levels.size() >= 5);
+    QVERIFY(ownSeen > 0);
+    int columnPixels = 0;
+    for (int x = h.r.plotRect().left() + 200; x < h.r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, h.r.plotRect().bottom() - 2) == column;
     QVERIFY(columnPixels > 0);
 }
 
