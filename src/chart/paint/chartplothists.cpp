@@ -1095,8 +1095,6 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     painter->setFont(labelFont);
     const QFontMetrics lfm(labelFont);
     const int labelGap = int(10 * zoom());
-    // The labels' boxes: the notes drawn later keep out of them.
-    QList<QRect> rayLabels;
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
     auto anchorAt = [&](double price) {
@@ -1111,7 +1109,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const QRect volumeBox = lfm.boundingRect(volume);
         QRect box = nameBox.width() >= volumeBox.width() ? nameBox : volumeBox;
         box.moveRight(anchorAt(price) - labelGap);
-        // Along its ray, left of the trading marks and the live bar's percent it would cover.
+        // Along its ray, left of the trading marks, the live bar's percent and the labels of
+        // nearby rays it would cover.
         const int height = box.height();
         const QRect both(box.left(), y - r.mvWidth - height, box.width(),
                          2 * (height + r.mvWidth) + 1);
@@ -1123,7 +1122,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         // study lines do not show through.
         addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);
         addPendingText(box, Qt::AlignCenter | Qt::TextDontClip, volume, labelFont, r.colorMV);
-        rayLabels << nameAt << box;
+        // The next labels, and the notes drawn later, keep out of them.
+        mLabelKeepOut << nameAt << box;
         return box.left();
     };
 
@@ -1189,5 +1189,4 @@ void ChartPlot::drawHorzHists(QPainter *painter)
             painter->drawLine(x0, py(r.lowPrice), clip.right() - 1, py(r.lowPrice));
         }
     }
-    mLabelKeepOut += rayLabels;
 }

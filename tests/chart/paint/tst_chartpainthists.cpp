@@ -217,6 +217,8 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void rayLabelsKeepApart_data();
+    void rayLabelsKeepApart();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void numbersWholeAtPlotEdges_data();
@@ -874,6 +876,96 @@ void TstChartPaintHists::rayLabelOverTdDigits()
         QCOMPARE(foreign, 0);
         QVERIFY(inked > 10);
     }
+}
+
+void TstChartPaintHists::rayLabelsKeepApart_data()
+{
+    // The "Today" ray a number of ticks under the "All" ray.
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a tick under: its name over the other's volume") << 1 << true;
+    QTest::newRow("on the same price: side by side") << 0 << true;
+    QTest::newRow("three ticks under: both at the edge") << 3 << false;
+}
+
+// Two rays close together: the second label gives way left along its own ray, so that no
+// pixel of one label lies in the other's box, and a label with room stays at the edge.
+void TstChartPaintHists::rayLabelsKeepApart()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, moves);
+    HistRig h(hub.get());
+    HorzHistItem &all = h.row(0);
+    all.mvRay = all.mvLabel = true;
+    all.tf = HorzHistTypes::VtfAll;
+    all.colorMV = QColor(0xe0, 0xa0, 0x20);
+    HorzHistItem &today = h.row(1);
+    today.mvRay = today.mvLabel = true;
+    today.tf = HorzHistTypes::VtfToday;
+    today.colorMV = QColor(0xe0, 0x40, 0xe0);
+    today.pocPrice = 102.5 - ticks * kT;
+    const auto boxesOf = [](const RecordingDevice &dev, const HorzHistItem &row,
+                            const QString &name) {
+        QList<QRect> out;
+        for (const Op &op : dev.texts())
+            if (op.pen == row.colorMV && (op.text == name || op.text == QLatin1String("100")))
+                out << textBox(op);
+        return out;
+    };
+
+    today.mvLabel = false;
+    const QList<QRect> allAlone = boxesOf(*paint(h.r), all, QStringLiteral("All"));
+    today.mvLabel = true;
+    all.mvLabel = false;
+    const QList<QRect> todayAlone = boxesOf(*paint(h.r), today, QStringLiteral("Today"));
+    all.mvLabel = true;
+    QCOMPARE(allAlone.size(), 2);
+    QCOMPARE(todayAlone.size(), 2);
+
+    const auto dev = paint(h.r);
+    const QList<QRect> allBoxes = boxesOf(*dev, all, QStringLiteral("All"));
+    const QList<QRect> todayBoxes = boxesOf(*dev, today, QStringLiteral("Today"));
+    QCOMPARE(allBoxes, allAlone);
+    QCOMPARE(todayBoxes.size(), 2);
+    // Still on its ray: the name above, the volume under it.
+    QCOMPARE(todayBoxes.at(0).top(), todayAlone.at(0).top());
+    QCOMPARE(todayBoxes.at(1).top(), todayAlone.at(1).top());
+    QCOMPARE(todayBoxes != todayAlone, moves);
+    for (const QRect &t : todayBoxes) {
+        QVERIFY(t.left() >= h.r.plotRect().left());
+        for (const QRect &a : allBoxes)
+            QVERIFY2(!t.intersects(a), qPrintable(QStringLiteral("label %1,%2 over %3,%4")
+                                                          .arg(t.x()).arg(t.y())
+                                                          .arg(a.x()).arg(a.y())));
+    }
+
+    // In each label's box only its own ink on the background.
+    const QImage img = h.r.render();
+    const QColor back = h.r.plot->background1();
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    const auto check = [&](const QList<QRect> &labels, const QColor &ink) {
+        for (const QRect &label : labels) {
+            int foreign = 0;
+            int inked = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    foreign += !(between(c.red(), back.red(), ink.red())
+                                 && between(c.green(), back.green(), ink.green())
+                                 && between(c.blue(), back.blue(), ink.blue()));
+                    inked += c != back;
+                }
+            }
+            QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 foreign pixels in %2,%3")
+                                                      .arg(foreign).arg(label.x())
+                                                      .arg(label.y())));
+            QVERIFY(inked > 10);
+        }
+    };
+    check(allBoxes, all.colorMV);
+    check(todayBoxes, today.colorMV);
 }
 
 void TstChartPaintHists::numbersOverStudyLines_data()
