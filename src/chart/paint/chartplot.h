@@ -381,6 +381,9 @@ private:
     int mHistNumbersRight = INT_MIN;
     // The boxes of this paint's order and bracket line labels.
     QList<QRect> mLineLabels;
+    // The boxes drawn so far in this paint under labels over the plot: the study lines drawn
+    // after them keep out of them.
+    QList<QRect> mLabelHoles;
 };
 
 #endif // CHARTPLOT_H
