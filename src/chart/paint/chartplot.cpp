@@ -446,7 +446,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawTpSl(painter);
         drawPendingLabels(painter);
     }
-    // The study lines keep out of the label boxes drawn so far.
+    // The study lines keep out of the label boxes drawn so far and of the last price's label.
     BottomStripClip studiesClip(painter, plot, strip, mLabelHoles);
     // The percent is drawn over the studies; the ray labels make room for it before.
     QString completeText;

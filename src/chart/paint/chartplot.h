@@ -381,8 +381,8 @@ private:
     int mHistNumbersRight = INT_MIN;
     // The boxes of this paint's order and bracket line labels.
     QList<QRect> mLineLabels;
-    // The boxes drawn so far in this paint under labels over the plot: the study lines drawn
-    // after them keep out of them.
+    // The boxes drawn so far in this paint under labels over the plot, and the last price's
+    // label: the study lines drawn after them keep out of them.
     QList<QRect> mLabelHoles;
 };
 
