@@ -348,6 +348,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     mPendingLabels.clear();
     mLateTexts.clear();
     mLabelHoles.clear();
+    mContractNames.clear();
     mLateKeepFrom = 0;
     drawCrosshair(painter);
 
@@ -422,6 +423,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
         drawUnfinishedAuction(painter, first, last);
     stripClip.release();
+    drawContractNames(painter);
     if (c->trading)
         drawTrades(painter, first, last);
     // The order labels over the bars, under the book columns and the last price.
