@@ -455,8 +455,11 @@ void ChartPlot::drawPlot(QPainter *painter)
     QFont completeFont;
     QRect completeBox;
     const bool complete = barComplete(first, last, completeText, completeFont, completeBox);
-    if (complete)
+    if (complete) {
+        // Down under the trade marks and labels placed under the bar's low.
+        completeBox.moveTop(clearAlong(completeBox, mLabelKeepOut, 1, plot.top(), plot.bottom()));
         mLabelKeepOut.append(completeBox);
+    }
     // The position's texts are drawn last but keep their corner: the labels give way to
     // the boxes of the one layout they are drawn with.
     const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();

@@ -179,6 +179,8 @@ private slots:
     void labelsHideTheBars();
     void labelsOverStudyLines_data();
     void labelsOverStudyLines();
+    void percentBesideTradeSizes_data();
+    void percentBesideTradeSizes();
     void tradingFixture();
 
 private:
@@ -1263,6 +1265,52 @@ void TstChartTrading::labelsOverStudyLines()
         for (int y = box.top(); y <= box.bottom(); ++y)
             lineSeen += crossed.pixelColor(x, y) == line;
     QVERIFY(lineSeen > 0);
+}
+
+void TstChartTrading::percentBesideTradeSizes_data()
+{
+    // Own trades on the live bar: a buy at its low (the size under the low, where the percent
+    // goes), a buy a few pixels lower, two buys of two sizes.
+    QTest::addColumn<QList<double>>("below");
+    QTest::newRow("buy at the low") << QList<double>{0};
+    QTest::newRow("buy a few pixels lower") << QList<double>{kT / 2};
+    QTest::newRow("two buys") << QList<double>{0, 2 * kT};
+}
+
+// The live bar's percent under its low gives way to the sizes of the own trades there: it
+// moves down, clear of them.
+void TstChartTrading::percentBesideTradeSizes()
+{
+    QFETCH(QList<double>, below);
+    TradingRig r(hub.get());
+    r.doc.lastPrice = 101;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.barCompletePercent = 57;
+    r.doc.stBarComplete.setBool("Show", true);
+    const double low = r.doc.bars.constLast().low;
+    for (int k = 0; k < below.size(); ++k)
+        r.addDeal(k + 1, 1, 2 + k, low - below.at(k), barTime(9).addSecs(10 + k));
+    const QList<Op> ops = r.ops();
+    const auto boxOf = [](const Op &op) {
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    };
+    const Op *percent = textOp(ops, QStringLiteral("57%"));
+    QVERIFY(percent);
+    const QRect box = boxOf(*percent);
+    QVERIFY(box.top() > r.yOf(low));
+    int sizes = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || !op.text.endsWith(QLatin1Char('L')))
+            continue;
+        ++sizes;
+        QVERIFY2(!boxOf(op).intersects(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3 over the percent at %4,%5")
+                                    .arg(op.text).arg(boxOf(op).x()).arg(boxOf(op).y())
+                                    .arg(box.x()).arg(box.y())));
+    }
+    QCOMPARE(sizes, int(below.size()));
 }
 
 void TstChartTrading::tradingFixture()
