@@ -25,22 +25,36 @@ constexpr qint32 kTfSession = 86460;
 constexpr qint32 kSecTypeFuture = 3;
 constexpr double kPixelLimit = 1e6;
 
-// Keeps the painter out of a strip at the plot's bottom until released; the clip it found
-// comes back then. Pens and brushes stay as they are, so the pen cache stays true.
+// Keeps the painter out of a strip at the plot's bottom, and out of the holes, until
+// released; the clip it found comes back then. Pens and brushes stay as they are, so the pen
+// cache stays true.
 class BottomStripClip
 {
 public:
-    BottomStripClip(QPainter *painter, const QRect &plot, const QRect &strip)
+    BottomStripClip(QPainter *painter, const QRect &plot, const QRect &strip,
+                    const QList<QRect> &holes = QList<QRect>())
         : mPainter(painter)
     {
-        if (strip.isEmpty() || strip.top() <= plot.top())
+        const bool cut = !strip.isEmpty() && strip.top() > plot.top();
+        // Without the strip, only the holes are cut out of what the clip allows.
+        const int far = int(kPixelLimit);
+        QRect kept(QPoint(-far, -far), QPoint(far, far));
+        if (cut)
+            kept = QRect(plot.topLeft(), QPoint(plot.right(), strip.top() - 1));
+        QRegion without;
+        for (const QRect &h : holes)
+            if (h.intersects(kept))
+                without += h;
+        if (!cut && without.isEmpty())
             return;
         mHad = painter->hasClipping();
         if (mHad)
             mRegion = painter->clipRegion();
-        painter->setClipRect(QRect(QPoint(plot.left(), plot.top()),
-                                   QPoint(plot.right(), strip.top() - 1)),
-                             Qt::IntersectClip);
+        // A plain rectangle where it can: the paint engine clips it fastest.
+        if (without.isEmpty())
+            painter->setClipRect(kept, Qt::IntersectClip);
+        else
+            painter->setClipRegion(QRegion(kept).subtracted(without), Qt::IntersectClip);
         mOn = true;
     }
     ~BottomStripClip() { release(); }
@@ -333,6 +347,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     mLineLabels.clear();
     mPendingLabels.clear();
     mLateTexts.clear();
+    mLabelHoles.clear();
+    mContractNames.clear();
     mLateKeepFrom = 0;
     drawCrosshair(painter);
 
@@ -407,6 +423,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     if (c->chartType == kTimeFrame && c->timeFrame >= 60 && c->chartKind != kCkLine)
         drawUnfinishedAuction(painter, first, last);
     stripClip.release();
+    drawContractNames(painter);
     if (c->trading)
         drawTrades(painter, first, last);
     // The order labels over the bars, under the book columns and the last price.
@@ -431,14 +448,18 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawTpSl(painter);
         drawPendingLabels(painter);
     }
-    BottomStripClip studiesClip(painter, plot, strip);
+    // The study lines keep out of the label boxes drawn so far and of the last price's label.
+    BottomStripClip studiesClip(painter, plot, strip, mLabelHoles);
     // The percent is drawn over the studies; the ray labels make room for it before.
     QString completeText;
     QFont completeFont;
     QRect completeBox;
     const bool complete = barComplete(first, last, completeText, completeFont, completeBox);
-    if (complete)
+    if (complete) {
+        // Down under the trade marks and labels placed under the bar's low.
+        completeBox.moveTop(clearAlong(completeBox, mLabelKeepOut, 1, plot.top(), plot.bottom()));
         mLabelKeepOut.append(completeBox);
+    }
     // The position's texts are drawn last but keep their corner: the labels give way to
     // the boxes of the one layout they are drawn with.
     const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
@@ -460,13 +481,15 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
+    studiesClip.release();
+    BottomStripClip textsClip(painter, plot, strip);
     // The box chart's numbers over the study lines, under the ray labels.
     drawLateTexts(painter);
     // The ray labels over the studies.
     drawPendingLabels(painter);
     if (complete)
         drawBarComplete(painter, completeText, completeFont, completeBox);
-    studiesClip.release();
+    textsClip.release();
     // The drawings before the line labels: a label slides clear of the notes, on its box
     // over the drawings' lines.
     drawTool.noteBoxes.clear();

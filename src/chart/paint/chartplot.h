@@ -390,6 +390,18 @@ private:
     int mHistNumbersRight = INT_MIN;
     // The boxes of this paint's order and bracket line labels.
     QList<QRect> mLineLabels;
+    // The contract lines' names, laid out with the lines before the bars and drawn on
+    // their boxes over them by drawContractNames; box is the rotated layout's.
+    struct ContractName
+    {
+        QRect box;
+        QString name;
+    };
+    QList<ContractName> mContractNames;
+    void drawContractNames(QPainter *painter);
+    // The boxes drawn so far in this paint under labels over the plot, and the last price's
+    // label: the study lines drawn after them keep out of them.
+    QList<QRect> mLabelHoles;
 };
 
 #endif // CHARTPLOT_H

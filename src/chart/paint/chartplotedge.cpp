@@ -333,6 +333,7 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                 r.moveBottom(frameTop - 1 - lift);
                 if (clip.contains(r)) {
                     mLabelKeepOut.append(r);
+                    mLabelHoles.append(r);
                     pens.set(d.getColor(QStringLiteral("TimeColor")));
                     painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, t);
                 }
@@ -442,9 +443,17 @@ bool ChartPlot::drawLastPriceLabel(QPainter *painter)
     pens.noBrush();
     pens.set(s->getColor(QStringLiteral("LastPriceChartText")));
     painter->drawText(text, kTextLeft, c->lastPriceText);
+    // The texts and study lines drawn later give way to the label.
+    const QRect label = text.adjusted(-halfH, 0, 0, 0);
+    mLabelKeepOut.append(label);
+    mLabelHoles.append(label);
     if (!timeBox.isNull() && clip.contains(timeBox)) {
+        // On a box of the background: the bars under the time do not show through it.
+        fillBackground(painter, timeBox);
         pens.set(s->getColor(QStringLiteral("LastPriceChartTime")));
         painter->drawText(timeBox, kTextLeft, timeText);
+        mLabelKeepOut.append(timeBox);
+        mLabelHoles.append(timeBox);
     }
     return true;
 }

@@ -271,16 +271,35 @@ void ChartPlot::drawContractLines(QPainter *painter, int first, int last)
         const int x = px(i);
         painter->drawLine(x, clip.top(), x, clip.bottom() - 1);
         QRect box = painter->boundingRect(clip, Qt::AlignLeft, contract.name);
-        const QTransform saved = painter->worldTransform();
-        painter->rotate(90);
         // Rotated a quarter turn clockwise the name reads downwards, its foot one pixel
         // right of the line.
         box.moveLeft(textTop);
         box.moveBottom(-x - 1);
-        painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, contract.name);
-        painter->setWorldTransform(saved);
+        mContractNames.append({box, contract.name});
         --current;
     }
+}
+
+void ChartPlot::drawContractNames(QPainter *painter)
+{
+    if (mContractNames.isEmpty())
+        return;
+    painter->setFont(mValueTnAxis->tickLabelFont());
+    pens.set(settings->getColor("ContractLinesColor"));
+    for (const ContractName &n : std::as_const(mContractNames)) {
+        // The name's box on the plot, a quarter turn back; the line beside it stays whole.
+        const QRect onPlot(QPoint(-n.box.bottom(), n.box.left()),
+                           QPoint(-n.box.top(), n.box.right()));
+        fillBackground(painter, onPlot);
+        mLabelKeepOut.append(onPlot);
+        mLabelHoles.append(onPlot);
+        const QTransform saved = painter->worldTransform();
+        painter->rotate(90);
+        painter->drawText(n.box, Qt::AlignLeft | Qt::TextDontClip, n.name);
+        painter->setWorldTransform(saved);
+    }
+    mContractNames.clear();
+    pens.forget();
 }
 
 void ChartPlot::drawHistColumn(QPainter *painter, int height, const QColor &color, bool narrow,

@@ -183,9 +183,12 @@ void ChartPlot::drawPendingLabels(QPainter *painter)
     if (mPendingLabels.isEmpty())
         return;
     // Boxes first: a box does not hide a neighbour's letters.
-    for (const PendingLabel &l : std::as_const(mPendingLabels))
-        if (!l.box.isNull())
-            fillBackground(painter, l.box);
+    for (const PendingLabel &l : std::as_const(mPendingLabels)) {
+        if (l.box.isNull())
+            continue;
+        fillBackground(painter, l.box);
+        mLabelHoles.append(l.box);
+    }
     const ChartPaint::ImagePixels pixels(painter);
     for (const PendingLabel &l : std::as_const(mPendingLabels)) {
         painter->setFont(l.font);

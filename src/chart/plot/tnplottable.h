@@ -166,11 +166,15 @@ protected:
     // The texts of the user lines drawUserLines met, on their background: after the content,
     // so that bars and studies do not cross them. Once per draw pass.
     // The lines' notes, each sliding left along its line, at its height, until clear of the
-    // keepOut boxes and of the notes placed before it.
+    // keepOut boxes and of the notes placed before it; a time line's note slides along its
+    // line, down from the top or up from the bottom.
     void drawUserLineTexts(QPainter *painter, const QList<QRect> &keepOut = {});
     // The right edge for area, at or left of its own, where it meets none of the rects and
     // keeps gap pixels left of those it passes; its own when that would start left of left.
     static int clearRight(QRect area, const QList<QRect> &rects, int gap, int left);
+    // The top of area moved down (step 1) or up (step -1) until clear of rects, within top
+    // and bottom; its own top where it would leave them.
+    static int clearAlong(QRect area, const QList<QRect> &rects, int step, int top, int bottom);
     void drawOffline(QPainter *painter);
     void drawQuickRuler(QPainter *painter);
     void drawControls(QPainter *painter);
@@ -221,6 +225,8 @@ private:
         QString text;
         int flags = 0;
         bool slides = false;
+        // A time line's text gives way along its line: 1 down, -1 up.
+        int along = 0;
     };
     QList<LineText> mLineTexts;
 };

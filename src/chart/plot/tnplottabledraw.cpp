@@ -403,7 +403,8 @@ void TnPlottable::drawUserLines(QPainter *painter, LineList *lines)
         else
             ty = R.top() + indent + 10;
         const int tx = isLeftText(l.textPos) ? xl - 1 - b.width() + 1 : xr + 1;
-        mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags});
+        mLineTexts.append({QRect(tx, ty, b.width(), b.height()), l.labelColor, text, kTextFlags,
+                           false, isBottomText(l.textPos) ? -1 : 1});
     }
 }
 
@@ -421,13 +422,18 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
         taken += mPlotItem->listPlotRects();
     const int gap = int(10 * mZoom);
     const int left = plotRect().left();
+    const QRect plot = plotRect();
     for (LineText &t : mLineTexts) {
-        if (!t.slides)
+        if (!t.slides && t.along == 0)
             continue;
         const QRect drawn = painter->boundingRect(t.box, t.flags, t.text);
-        const int dx = clearRight(drawn, taken, gap, left) - drawn.right();
-        t.box.translate(dx, 0);
-        taken.append(drawn.translated(dx, 0));
+        QPoint by;
+        if (t.slides)
+            by.setX(clearRight(drawn, taken, gap, left) - drawn.right());
+        else
+            by.setY(clearAlong(drawn, taken, t.along, plot.top(), plot.bottom()) - drawn.top());
+        t.box.translate(by);
+        taken.append(drawn.translated(by));
     }
     // Backgrounds first: a text's box does not hide a neighbour's letters. Only the text's
     // own box: the line beside it stays whole.
@@ -438,6 +444,32 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
         painter->drawText(t.box, t.flags, t.text);
     }
     mLineTexts.clear();
+}
+
+int TnPlottable::clearAlong(QRect area, const QList<QRect> &rects, int step, int top,
+                            int bottom)
+{
+    const int own = area.top();
+    // As clearRight, along the columns: a pixel between the area and what it passes.
+    QVarLengthArray<QRect, 64> inColumns;
+    for (const QRect &r : rects)
+        if (!r.isEmpty() && r.left() <= area.right() && r.right() >= area.left())
+            inColumns.append(r);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &r : inColumns) {
+            if (!r.intersects(area))
+                continue;
+            if (step > 0)
+                area.moveTop(r.bottom() + 2);
+            else
+                area.moveBottom(r.top() - 2);
+            moved = true;
+        }
+        if (area.top() < top || area.bottom() > bottom)
+            return own;
+    }
+    return area.top();
 }
 
 int TnPlottable::clearRight(QRect area, const QList<QRect> &rects, int gap, int left)

@@ -414,6 +414,8 @@ private slots:
     void lastPriceLabelKeepsOutOfList();
     void lineLabelKeepsOutOfLists_data();
     void lineLabelKeepsOutOfLists();
+    void timeLineTextsGiveWay_data();
+    void timeLineTextsGiveWay();
     void panelsShowTheBackground_data();
     void panelsShowTheBackground();
     void viewerDealPositions_data();
@@ -2867,6 +2869,90 @@ void TstChartPaintBars::lineLabelKeepsOutOfLists()
                                                           .arg(moved.right()).arg(list.left())));
     QCOMPARE(moved.top(), alone.top());
     QVERIFY(moved.left() >= r.plotRect().left());
+}
+
+void TstChartPaintBars::timeLineTextsGiveWay_data()
+{
+    // Where the second note lies before it gives way: on a time line a bar after the
+    // first, at the top or at the bottom; left of its line, on a price line's note.
+    QTest::addColumn<int>("linePos");
+    QTest::addColumn<int>("textPos");
+    QTest::newRow("time line, top") << int(LineTypes::LpTime) << int(LineTypes::TpRightTop);
+    QTest::newRow("time line, bottom") << int(LineTypes::LpTime)
+                                       << int(LineTypes::TpRightBottom);
+    QTest::newRow("price line's note first") << int(LineTypes::LpPrice)
+                                             << int(LineTypes::TpLeftTop);
+}
+
+// A time line's note that would lie on another note moves along its line, down from the top
+// or up from the bottom, clear of it; a price line's note gives way to it as to any note.
+void TstChartPaintBars::timeLineTextsGiveWay()
+{
+    QFETCH(int, linePos);
+    QFETCH(int, textPos);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    for (int i = 0; i < 240; ++i)
+        addOhlc(r, 100, 101, 99, 100.5);
+    barChart(r, 0, 8);
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    const auto add = [&](int pos, int text, int bar, double price, const QString &note) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.lineType = 0;
+        line.linePos = pos;
+        line.price = price;
+        line.moment = r.doc.bars.at(bar).time;
+        line.chartType = r.doc.chartType;
+        line.tf = r.doc.timeFrame;
+        line.visType = 3;
+        line.labelColor = QColor(0xFF, 0xA5, 0x00);
+        line.textColor = Qt::white;
+        line.penType = 1;
+        line.textPos = text;
+        line.text = note;
+        lines.lines.append(line);
+    };
+    const QFontMetrics fm(r.valueAxis->tickLabelFont());
+    const auto boxes = [&] {
+        RecordingDevice dev(r.item.viewport().size());
+        r.record(dev);
+        QMap<QString, QRect> out;
+        for (const Op &op : dev.texts())
+            out.insert(op.text, QRect(QPoint(int(op.at.x()), int(op.at.y()) - fm.ascent()),
+                                      QSize(fm.horizontalAdvance(op.text),
+                                            fm.ascent() + fm.descent())));
+        return out;
+    };
+    add(int(LineTypes::LpTime), textPos, 60, 100, QStringLiteral("Opening range"));
+    if (linePos == int(LineTypes::LpPrice)) {
+        // A price line whose note, at the plot's right, lies on the time line's.
+        const QRect first = boxes().value(QStringLiteral("Opening range"));
+        QVERIFY(!first.isEmpty());
+        lines.lines.clear();
+        const double price = r.valueAxis->pixelToCoord(first.bottom() + 1);
+        add(int(LineTypes::LpPrice), int(LineTypes::TpRightTop), 0, price,
+            QStringLiteral("Resistance"));
+        const int x = r.plotRect().right() - 10 - fm.horizontalAdvance("Resistance") / 3;
+        add(int(LineTypes::LpTime), textPos, int(std::floor(r.keyAxis->pixelToCoord(x))), 100,
+            QStringLiteral("Opening range"));
+    } else {
+        add(int(LineTypes::LpTime), textPos, 61, 100, QStringLiteral("Second test"));
+    }
+    const QMap<QString, QRect> at = boxes();
+    QCOMPARE(at.size(), 2);
+    const QRect a = at.first();
+    const QRect b = at.last();
+    QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                                                  .arg(a.x()).arg(a.y()).arg(a.width())
+                                                  .arg(a.height()).arg(b.x()).arg(b.y())
+                                                  .arg(b.width()).arg(b.height())));
+    QVERIFY(r.plotRect().contains(a) && r.plotRect().contains(b));
+    // Two time lines' notes one above the other, the second's moved along its line.
+    if (linePos == int(LineTypes::LpTime))
+        QVERIFY(a.bottom() < b.top() || b.bottom() < a.top());
+    r.doc.lineList = nullptr;
 }
 
 void TstChartPaintBars::userLineTextsOverBars()

@@ -158,6 +158,8 @@ private slots:
     void lastPriceLine();
     void lastPriceLabel_data();
     void lastPriceLabel();
+    void rayLabelBesideLastPrice_data();
+    void rayLabelBesideLastPrice();
     void fixture();
 
 private:
@@ -614,6 +616,95 @@ void TstChartPaintEdge::lastPriceLabel()
     QCOMPARE(textOp(dev, "09:35:07") != nullptr, showTime);
     if (showTime)
         QVERIFY(textOp(dev, "09:35:07")->at.y() < e.r.yOf(100) - halfH);
+}
+
+void TstChartPaintEdge::rayLabelBesideLastPrice_data()
+{
+    // The "Today" ray at the last price or a few pixels above it, the label with or without
+    // its time.
+    QTest::addColumn<int>("above");
+    QTest::addColumn<bool>("showTime");
+    QTest::newRow("at the last price") << 0 << false;
+    QTest::newRow("a few pixels above") << 4 << false;
+    QTest::newRow("with the time") << 0 << true;
+}
+
+// The ray's labels give way to the last price's label right of the last bar: they move left
+// along the ray, clear of its box, still above and under the line; the ray stops at the box.
+void TstChartPaintEdge::rayLabelBesideLastPrice()
+{
+    QFETCH(int, above);
+    QFETCH(bool, showTime);
+    EdgeRig e(hub.get());
+    e.r.doc.isTodayTo = false;
+    e.r.doc.withDoM = false;
+    e.r.doc.lastPriceLabel = 1;
+    e.r.doc.lastPriceLabelSide = 0;
+    e.r.doc.lastPriceText = QStringLiteral("100.00");
+    e.r.settings.setBool("LastPriceTime", showTime);
+    // The label ends a few pixels left of the plot's right edge, where the ray's labels are:
+    // 20 pixels a bar.
+    const QFontMetrics fm(e.r.plot->valueFont);
+    const int labelW = fm.boundingRect(showTime ? "09:35:07" : "100.00").width()
+            + fm.boundingRect("100.00").height();
+    const double end = 5 + (labelW + 12) / 20.0;
+    e.r.keyAxis->setRange(QCPRange(end - e.r.plotRect().width() / 20.0, end));
+    const double poc = e.r.valueAxis->pixelToCoord(e.r.yOf(100) - above);
+    HorzHistList &hh = e.r.doc.hhist;
+    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    hh.levels.clear();
+    for (int k = 0; k <= 8; ++k) {
+        hh.levels << HorzHistLevel(99 + k * kT);
+        hh.levels.last().values[0] = 100 - 10 * qAbs(k - 4);
+    }
+    HorzHistItem &row = hh.rows[0];
+    row.state = row.active = row.loaded = true;
+    row.vType = HorzHistTypes::VtVol;
+    row.tf = HorzHistTypes::VtfToday;
+    row.maxValue = 100;
+    row.pocPrice = poc;
+    row.highPrice = 101;
+    row.lowPrice = 99;
+    row.mvRay = row.mvLabel = true;
+    row.colorMV = QColor(0xe0, 0x11, 0x22);
+    e.r.doc.scrollPending = 0;
+    const auto dev = e.paint();
+    const QList<Op> polygons = dev->ofKind(Op::Polygon);
+    QCOMPARE(polygons.size(), 1);
+    QRect price = polygons.first().polygon.boundingRect().toAlignedRect();
+    if (showTime) {
+        const Op *time = textOp(*dev, "09:35:07");
+        QVERIFY(time);
+        QFont font(time->fontFamily);
+        font.setPixelSize(time->fontPixelSize);
+        price |= QFontMetrics(font).tightBoundingRect(time->text).translated(time->at.toPoint());
+    }
+    QVERIFY(price.right() < e.r.plotRect().right());
+    QList<QRect> labels;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != row.colorMV)
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        labels << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    }
+    QCOMPARE(labels.size(), 2);
+    for (const QRect &label : std::as_const(labels)) {
+        QVERIFY2(!label.intersects(price),
+                 qPrintable(QStringLiteral("%1,%2 under the price at %3,%4")
+                                    .arg(label.x()).arg(label.y()).arg(price.x()).arg(price.y())));
+        QVERIFY(label.left() >= e.r.plotRect().left());
+    }
+    const int y = e.r.yOf(poc);
+    QVERIFY(labels.at(0).bottom() < y && labels.at(1).top() > y);
+    // The ray runs up to the label, not through it.
+    const QImage img = e.r.render();
+    int through = 0;
+    for (int x = price.left(); x <= price.right(); ++x)
+        for (int yy = price.top(); yy <= price.bottom(); ++yy)
+            through += img.pixelColor(x, yy) == row.colorMV;
+    QCOMPARE(through, 0);
+    QCOMPARE(img.pixelColor(price.left() - 2, y), row.colorMV);
 }
 
 void TstChartPaintEdge::fixture()

@@ -200,6 +200,8 @@ private slots:
     void contractLinesByFrame();
     void contractLinesInView_data();
     void contractLinesInView();
+    void contractNamesHideTheBars_data();
+    void contractNamesHideTheBars();
 
     void horzWidths_data();
     void horzWidths();
@@ -332,6 +334,50 @@ void TstChartPaintHists::contractLinesInView()
     QCOMPARE(lines.at(0), QLineF(r.xOf(dec), clip.top(), r.xOf(dec), clip.bottom() - 1));
     QCOMPARE(lines.at(1), QLineF(r.xOf(mar), clip.top(), r.xOf(mar), clip.bottom() - 1));
     QCOMPARE(texts(*dev), QStringList({"DEC23", "MAR24"}));
+}
+
+void TstChartPaintHists::contractNamesHideTheBars_data()
+{
+    // The plot's top price: the bars' closing ticks run through the name's first or its
+    // last letters.
+    QTest::addColumn<double>("top");
+    QTest::newRow("through its last letters") << 102.1;
+    QTest::newRow("through its first letters") << 102.02;
+}
+
+// A contract line's name lies on a box of the background over the bars: its pixels are
+// those of the name on the chart without bars.
+void TstChartPaintHists::contractNamesHideTheBars()
+{
+    QFETCH(double, top);
+    PaintRig r(hub.get(), QSize(860, 430));
+    weekdayBars(r, 30);
+    r.doc.timeFrame = 3600;
+    // Wide bars: their closing ticks reach right of the line.
+    r.keyAxis->setRange(QCPRange(8, 20));
+    r.valueAxis->setRange(QCPRange(100, top));
+    r.sym.contracts = {contract(1, QDate(2024, 1, 19), QStringLiteral("JAN24"))};
+    const QImage withBars = r.render();
+    r.doc.chartKind = -1;
+    const QImage named = r.render();
+    r.sym.contracts.clear();
+    const QImage plain = r.render();
+    r.doc.chartKind = 0;
+    const QImage barsOnly = r.render();
+    // The name's pixels: right of its line.
+    const int x = r.xOf(barOfDate(r, QDate(2024, 1, 19)));
+    QRect name;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int xx = x + 1; xx < plain.width(); ++xx)
+            if (named.pixel(xx, y) != plain.pixel(xx, y))
+                name |= QRect(xx, y, 1, 1);
+    QVERIFY(!name.isEmpty());
+    QVERIFY2(name.left() <= x + 6 && name.width() < 20,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 line %5").arg(name.x()).arg(name.y())
+                                .arg(name.width()).arg(name.height()).arg(x)));
+    // The bars do reach under the name.
+    QVERIFY(barsOnly.copy(name) != plain.copy(name));
+    QCOMPARE(withBars.copy(name), named.copy(name));
 }
 
 void TstChartPaintHists::horzWidths_data()

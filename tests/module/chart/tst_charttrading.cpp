@@ -177,6 +177,10 @@ private slots:
     void tradingOffDrawsNoMarks();
     void labelsHideTheBars_data();
     void labelsHideTheBars();
+    void labelsOverStudyLines_data();
+    void labelsOverStudyLines();
+    void percentBesideTradeSizes_data();
+    void percentBesideTradeSizes();
     void tradingFixture();
 
 private:
@@ -1198,6 +1202,115 @@ void TstChartTrading::labelsHideTheBars()
     r.doc.chartKind = -1;
     const QImage without = r.render().copy(box);
     QCOMPARE(withBars, without);
+}
+
+void TstChartTrading::labelsOverStudyLines_data()
+{
+    // Which label a moving average runs along: an order's size above its line, its comment
+    // under it, a bracket's take profit; the line thin or thick.
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("width");
+    QTest::newRow("order size") << "2L" << 3;
+    QTest::newRow("order comment") << "scale in" << 3;
+    QTest::newRow("take profit") << "101.5" << 3;
+    QTest::newRow("order size, thin line") << "2L" << 1;
+}
+
+// A moving average at a label's height passes under the label: the pixels of its box are
+// those of the chart without the line, and the line shows beside it.
+void TstChartTrading::labelsOverStudyLines()
+{
+    QFETCH(QString, label);
+    QFETCH(int, width);
+    TradingRig r(hub.get(), 0);
+    r.keyAxis->setRange(QCPRange(0, 8));
+    r.valueAxis->setRange(QCPRange(80, 120));
+    r.addOrder(1, 3, 1, 2, 100.75, QStringLiteral("scale in"));
+    r.doc.lastPrice = 101;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.bracketFromLastPrice = 1;
+    r.doc.bracketSide = 1;
+    r.doc.bracket.state = 1;
+    r.doc.bracket.unit = 1;
+    r.doc.bracket.take_profit = 2;
+    r.addBar({{100, 10, 0}});
+
+    const QList<Op> ops = r.ops();
+    const Op *op = textOp(ops, label);
+    QVERIFY2(op, qPrintable(label));
+    QFont font(op->fontFamily);
+    font.setPixelSize(op->fontPixelSize);
+    const QRect box = QFontMetrics(font).tightBoundingRect(label).translated(op->at.toPoint());
+
+    // Bars beyond the plot's right edge closing at the label's middle: the average runs
+    // flat through it.
+    const double price = roundToTick(r.valueAxis->pixelToCoord(box.center().y()), kT);
+    r.doc.bars.clear();
+    for (int i = 0; i < 12; ++i)
+        r.addBar({{price, 10, 0}}, price, price);
+    const QImage plain = r.render();
+    const QColor line(0x20, 0xd0, 0x20);
+    TnBaseProp &s = r.doc.stMovingAverage;
+    s.setInt("Period1", 2);
+    s.setString("Type1", "S");
+    s.setColor("Color1", line);
+    s.setInt("LineWidth1", width);
+    r.doc.updateMovingAverageFlag();
+    QVERIFY(r.doc.movingAverageOn);
+    const QImage crossed = r.render();
+    QCOMPARE(crossed.copy(box), plain.copy(box));
+    // The line is drawn up to the label.
+    int lineSeen = 0;
+    for (int x = box.left() - 30; x < box.left(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            lineSeen += crossed.pixelColor(x, y) == line;
+    QVERIFY(lineSeen > 0);
+}
+
+void TstChartTrading::percentBesideTradeSizes_data()
+{
+    // Own trades on the live bar: a buy at its low (the size under the low, where the percent
+    // goes), a buy a few pixels lower, two buys of two sizes.
+    QTest::addColumn<QList<double>>("below");
+    QTest::newRow("buy at the low") << QList<double>{0};
+    QTest::newRow("buy a few pixels lower") << QList<double>{kT / 2};
+    QTest::newRow("two buys") << QList<double>{0, 2 * kT};
+}
+
+// The live bar's percent under its low gives way to the sizes of the own trades there: it
+// moves down, clear of them.
+void TstChartTrading::percentBesideTradeSizes()
+{
+    QFETCH(QList<double>, below);
+    TradingRig r(hub.get());
+    r.doc.lastPrice = 101;
+    r.doc.lastPriceLabel = r.doc.lastPriceLine = 0;
+    r.doc.barCompletePercent = 57;
+    r.doc.stBarComplete.setBool("Show", true);
+    const double low = r.doc.bars.constLast().low;
+    for (int k = 0; k < below.size(); ++k)
+        r.addDeal(k + 1, 1, 2 + k, low - below.at(k), barTime(9).addSecs(10 + k));
+    const QList<Op> ops = r.ops();
+    const auto boxOf = [](const Op &op) {
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    };
+    const Op *percent = textOp(ops, QStringLiteral("57%"));
+    QVERIFY(percent);
+    const QRect box = boxOf(*percent);
+    QVERIFY(box.top() > r.yOf(low));
+    int sizes = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || !op.text.endsWith(QLatin1Char('L')))
+            continue;
+        ++sizes;
+        QVERIFY2(!boxOf(op).intersects(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3 over the percent at %4,%5")
+                                    .arg(op.text).arg(boxOf(op).x()).arg(boxOf(op).y())
+                                    .arg(box.x()).arg(box.y())));
+    }
+    QCOMPARE(sizes, int(below.size()));
 }
 
 void TstChartTrading::tradingFixture()
