@@ -460,7 +460,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPivotPoints(painter, first, last);
     if (c->movingAverageOn && !tickChart)
         drawMovingAverages(painter, first, last);
-    // The box chart's numbers over the study lines, under the ray labels.
+    // The cells' numbers over the study lines, under the ray labels.
     drawLateTexts(painter);
     // The ray labels over the studies.
     drawPendingLabels(painter);

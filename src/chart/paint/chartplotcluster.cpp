@@ -1943,13 +1943,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     }
                 }
                 if (showText) {
-                    flushRuns();
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString text = cells.valueTextWithin(type, v, hidden, fm, barW);
-                    if (!underHistNumber(full, textFlags, text, fm)) {
-                        pens.set(col.text);
-                        painter->drawText(full, textFlags, text);
-                    }
+                    // Written after the study lines, over them.
+                    if (!underHistNumber(full, textFlags, text, fm))
+                        addLateText(full, textFlags, text, valueFont, col.text);
                     mLabelKeepOut.append(full);
                 }
             }

@@ -233,6 +233,8 @@ private slots:
     void highlightZoomedOutLikeBarByBar_data();
     void highlightZoomedOutLikeBarByBar();
     void hiddenLevelTexts();
+    void numbersOverStudyLines_data();
+    void numbersOverStudyLines();
     void sideLineAndFramePixels();
     void zoomedOutFootprintPixels_data();
     void zoomedOutFootprintPixels();
@@ -1168,6 +1170,81 @@ void TstChartPaint::hiddenLevelTexts()
     QVERIFY(t.contains("40"));
     QVERIFY(!fills(dev, r.settings.getColor("HiddenTickColor")).isEmpty());
     QCOMPARE(textOp(dev, "8")->pen, r.settings.getColor("HiddenTickTextColor"));
+}
+
+void TstChartPaint::numbersOverStudyLines_data()
+{
+    // A moving average on the bars' close, or each bar's unfinished high, on a row of numbers.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("auction");
+    QTest::newRow("profile, middle row, thick line") << true << 1 << 3 << false;
+    QTest::newRow("profile, bottom row, thin line") << true << 0 << 1 << false;
+    QTest::newRow("centred, middle row, thick line") << false << 1 << 3 << false;
+    QTest::newRow("profile, unfinished high") << true << 2 << 2 << true;
+    QTest::newRow("centred, unfinished high") << false << 2 << 1 << true;
+}
+
+// The lines drawn over the bars pass under the cluster's numbers: every fully inked pixel of
+// a number without the line is the same with it.
+void TstChartPaint::numbersOverStudyLines()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, row);
+    QFETCH(int, width);
+    QFETCH(bool, auction);
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.settings.setBool("ClusterSideLine", false);
+    const QColor digits(255, 255, 255);
+    r.settings.setColor("LeftClusterTextColor", digits);
+    r.settings.setColor("MaxVolumeTextColor", digits);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    const double price = 100 + row * kT;
+    for (int i = 0; i < 40; ++i)
+        r.addBar(cellsFrom(100, {1234, 4321, 5678}), price, price);
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / 90.0));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 28.0 * kT));
+    const QImage plain = r.render();
+    const QColor line(0x20, 0xd0, 0x20);
+    if (auction) {
+        TnBaseProp &s = r.doc.stUnfinishedAuction;
+        s.setBool("Show", true);
+        s.setColor("HighColor", line);
+        s.setInt("LineWidth", width);
+        for (int i = 0; i < r.doc.bars.size(); ++i)
+            r.doc.bars[i].unfinishedHigh = i + 1;
+    } else {
+        TnBaseProp &s = r.doc.stMovingAverage;
+        s.setInt("Period1", 2);
+        s.setString("Type1", "S");
+        s.setColor("Color1", line);
+        s.setInt("LineWidth1", width);
+        r.doc.updateMovingAverageFlag();
+        QVERIFY(r.doc.movingAverageOn);
+    }
+    const QImage crossed = r.render();
+    const int y = r.yOf(price);
+    int inked = 0;
+    int lineSeen = 0;
+    for (int x = plot.left() + 90; x < plot.left() + 90 * 20; ++x) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            const QColor was = plain.pixelColor(x, y + dy);
+            if (was == digits) {
+                ++inked;
+                QVERIFY2(crossed.pixelColor(x, y + dy) == was,
+                         qPrintable(QStringLiteral("line over a digit at %1,%2")
+                                            .arg(x).arg(y + dy)));
+            }
+            lineSeen += crossed.pixelColor(x, y + dy) == line;
+        }
+    }
+    QVERIFY(inked > 5);
+    // The line is drawn, under the digits.
+    QVERIFY(lineSeen > 0);
 }
 
 void TstChartPaint::sideLineAndFramePixels()
