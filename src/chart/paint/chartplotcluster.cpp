@@ -487,6 +487,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool showText = textOn && (type == Classic ? w <= barW : numbersKeepApart(w, barW, fm))
             && h <= rowH;
     half.showText = showText;
+    // The widest number that keeps apart from the next bar's: a cell's hidden volume joins
+    // its number only within it.
+    const int textRoom = barW - numberPitch(0, fm);
     if (type == Classic)
         tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))
                                   : int(qMax<qint64>(barW / qMax<qint64>(maxVal, 1), 2)) - 1;
@@ -1944,7 +1947,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 }
                 if (showText) {
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
-                    const QString text = cells.valueTextWithin(type, v, hidden, fm, barW);
+                    const QString text = cells.valueTextWithin(type, v, hidden, fm, textRoom);
                     // Written after the study lines, over them.
                     if (!underHistNumber(full, textFlags, text, fm))
                         addLateText(full, textFlags, text, valueFont, col.text);

@@ -233,6 +233,8 @@ private slots:
     void highlightZoomedOutLikeBarByBar_data();
     void highlightZoomedOutLikeBarByBar();
     void hiddenLevelTexts();
+    void hiddenVolumeKeepsApart_data();
+    void hiddenVolumeKeepsApart();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void sideLineAndFramePixels();
@@ -1170,6 +1172,55 @@ void TstChartPaint::hiddenLevelTexts()
     QVERIFY(t.contains("40"));
     QVERIFY(!fills(dev, r.settings.getColor("HiddenTickColor")).isEmpty());
     QCOMPARE(textOp(dev, "8")->pen, r.settings.getColor("HiddenTickTextColor"));
+}
+
+void TstChartPaint::hiddenVolumeKeepsApart_data()
+{
+    // The bar's pitch against the pitch at which "120/35" keeps a space from the next bar.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("pitchOff");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("profile, keeps a space") << true << 0 << "120/35";
+    QTest::newRow("profile, a pixel short") << true << -1 << "120";
+    QTest::newRow("profile, as wide as the bar") << true << -100 << "120";
+    QTest::newRow("centred, keeps a space") << false << 0 << "120/35";
+    QTest::newRow("centred, a pixel short") << false << -1 << "120";
+}
+
+// A cell's hidden volume joins its number only where the joined text keeps apart from the
+// numbers of the next bar on its row; else the number stands alone.
+void TstChartPaint::hiddenVolumeKeepsApart()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, pitchOff);
+    QFETCH(QString, shown);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.hiddenTicks = true;
+    for (int i = 0; i < 3; ++i) {
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 120}));
+        bar.hiddenLevels.append(HiddenLevel{100 + kT, 35, 1, 0});
+        bar.maxHiddenVolume = 35;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    // The painter's font once it has painted.
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    const int joined = fm.boundingRect("120/35").width();
+    // A pitch of the text's own width at most.
+    const int pitch = pitchOff == -100 ? joined : ChartPlot::numberPitch(joined, fm) + pitchOff;
+    QVERIFY(ChartPlot::numbersKeepApart(fm.boundingRect("999").width(), pitch, fm));
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.count(shown) == 3, qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(t.count("40"), 3);
+    QCOMPARE(t.size(), 6);
 }
 
 void TstChartPaint::numbersOverStudyLines_data()
