@@ -1792,8 +1792,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     continue;
                 const int bottom = py(level.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(level.price, bottom), cellRight, bottom);
-                cells.drawHiddenLevel(bar, level, full, profile, hiddenMax, false, showText, valid,
-                                      rowH);
+                // A level outside the cells writes its own number, which the width template
+                // does not measure: one that would touch the next bar's is not written.
+                const bool levelText = showText
+                        && ((valid && bar.cellIndex(level.price) >= 0)
+                            || fm.boundingRect(cells.volumeText(level.volume)).width() <= textRoom);
+                cells.drawHiddenLevel(bar, level, full, profile, hiddenMax, false, levelText,
+                                      valid, rowH);
             }
         }
         if (!valid)

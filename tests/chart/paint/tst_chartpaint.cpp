@@ -235,6 +235,8 @@ private slots:
     void hiddenLevelTexts();
     void hiddenVolumeKeepsApart_data();
     void hiddenVolumeKeepsApart();
+    void hiddenLevelKeepsApart_data();
+    void hiddenLevelKeepsApart();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void sideLineAndFramePixels();
@@ -1221,6 +1223,54 @@ void TstChartPaint::hiddenVolumeKeepsApart()
     QVERIFY2(t.count(shown) == 3, qPrintable(t.join(QLatin1Char(' '))));
     QCOMPARE(t.count("40"), 3);
     QCOMPARE(t.size(), 6);
+}
+
+void TstChartPaint::hiddenLevelKeepsApart_data()
+{
+    // A hidden level above the cells, its number wider than the cells' widest.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("pitchOff");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("profile, keeps a space") << true << 0 << true;
+    QTest::newRow("profile, a pixel short") << true << -1 << false;
+    QTest::newRow("centred, keeps a space") << false << 0 << true;
+    QTest::newRow("centred, a pixel short") << false << -1 << false;
+}
+
+// A hidden level's own number is written only where it keeps apart from the numbers of the
+// next bar on its row; the cells' numbers stay.
+void TstChartPaint::hiddenLevelKeepsApart()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, pitchOff);
+    QFETCH(bool, shown);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.hiddenTicks = true;
+    for (int i = 0; i < 3; ++i) {
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 12}));
+        bar.hiddenLevels.append(HiddenLevel{100 + 2 * kT, 12345, 1, 0});
+        bar.maxHiddenVolume = 12345;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    // The painter's font once it has painted.
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    const QString number = hub->volumeToStr(12345, &r.sym);
+    const int pitch = ChartPlot::numberPitch(fm.boundingRect(number).width(), fm) + pitchOff;
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.count(number) == (shown ? 3 : 0), qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(t.count("40"), 3);
+    QCOMPARE(t.count("12"), 3);
+    // The level's body is filled either way.
+    QCOMPARE(fills(dev, r.settings.getColor("HiddenTickColor")).size(), 3);
 }
 
 void TstChartPaint::numbersOverStudyLines_data()
