@@ -1674,6 +1674,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         nextX0 = j < columnEnd ? x0 : barX(j);
         return j;
     };
+    qsizetype barTextsFrom = mLateTexts.size();
     for (int i = qMax(0, first); i <= last; ++i) {
         if (ticksOn)
             streamAhead(i);
@@ -1781,6 +1782,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
         }
         ClusterChartItem &bar = bars[i];
+        // The bar's TD count, centred on its left edge, gives way to the numbers of the bar
+        // before, which reach up to that edge.
+        mTdClearFrom = barTextsFrom;
+        barTextsFrom = mLateTexts.size();
         cells.useFont(valueFont);
         const int xc = x0 + barW / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
@@ -2007,5 +2012,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             c->labelStackDown = 0;
         }
     }
+    mTdClearFrom = -1;
     flushRuns();
 }

@@ -220,6 +220,8 @@ private slots:
     void pixelRunsBlendAsImages();
     void stampedMarksMatchDrawnOnes();
     void tdCountFontAndStack();
+    void tdCountGivesWayToNumbers_data();
+    void tdCountGivesWayToNumbers();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
     void classicLettersAndBlocks();
@@ -748,6 +750,51 @@ void TstChartPaint::tdCountFontAndStack()
              bigHeight + QFontMetrics(r.plot->tdFont).boundingRect("4").height());
     QVERIFY(four->at.y() < nine->at.y() - bigHeight + 2);
     QVERIFY(five->at.y() > r.yOf(bar.low));
+}
+
+void TstChartPaint::tdCountGivesWayToNumbers_data()
+{
+    // The number of the bar before on the TD count's row, and whether the count is written.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<qint64>("before");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("profile, widest number") << true << qint64(888) << false;
+    QTest::newRow("profile, short number") << true << qint64(5) << true;
+    QTest::newRow("centred, widest number") << false << qint64(888) << false;
+    QTest::newRow("centred, short number") << false << qint64(5) << true;
+}
+
+// A footprint bar's TD count, centred on the bar's left edge, is not written where it would
+// come within a space of a number of the bar before it on its row.
+void TstChartPaint::tdCountGivesWayToNumbers()
+{
+    QFETCH(bool, profile);
+    QFETCH(qint64, before);
+    QFETCH(bool, written);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    // The second bar ends two ticks under the first one's top; its count stands above it.
+    r.addBar(cellsFrom(100, {888, 888, 888, before, 888}));
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {11, 22, 33}));
+    bar.tdSequential = 7;
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    // The normal size: the widest number keeps a space from the next bar's.
+    const int pitch = ChartPlot::numberPitch(fm.boundingRect("999").width(), fm);
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.contains(hub->volumeToStr(before, &r.sym)), qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    QCOMPARE(t.contains("7"), written);
+    QCOMPARE(t.count("33"), 1);
 }
 
 void TstChartPaint::classicInitialBalancePeriods_data()
