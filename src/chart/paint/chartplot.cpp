@@ -483,7 +483,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawMovingAverages(painter, first, last);
     studiesClip.release();
     BottomStripClip textsClip(painter, plot, strip);
-    // The box chart's numbers over the study lines, under the ray labels.
+    // The cells' numbers over the study lines, under the ray labels.
     drawLateTexts(painter);
     // The ray labels over the studies.
     drawPendingLabels(painter);

@@ -239,9 +239,6 @@ private:
     void drawBox(QPainter *painter, int first, int last);
     void drawLine(QPainter *painter, int first, int last);
     void drawPeriodProfiles(QPainter *painter, int first, int last);
-    // Whether drawPeriodProfiles lays level bars over the bars: their cells' numbers are
-    // then written after it.
-    bool periodBarsOverCells() const;
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);
@@ -309,6 +306,11 @@ private:
     void drawLateTexts(QPainter *painter);
     QList<PendingLabel> mLateTexts;
     qsizetype mLateKeepFrom = 0;
+    // The first late text a TD count gives way to: the single cluster sets it to its
+    // previous bar's numbers, whose column the count is centred beside; -1 for none.
+    qsizetype mTdClearFrom = -1;
+    // Whether the glyphs of a late text from mTdClearFrom on come within a space of r.
+    bool nearLateText(const QRect &r, int space) const;
     // Trade triangles, buy and sell, drawn once and stamped onto the plot's image.
     struct TriangleStamp
     {

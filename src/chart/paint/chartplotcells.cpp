@@ -178,9 +178,28 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         r = edges(left, top, left + bw - 1, top + bh - 1);
         chart->labelStackDown += bh;
     }
-    if (!underHistNumber(r, Qt::AlignLeft, text, QFontMetrics(font)))
+    const QFontMetrics fm(font);
+    if (!underHistNumber(r, Qt::AlignLeft, text, fm)
+        && !nearLateText(r, fm.horizontalAdvance(QLatin1Char(' '))))
         painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
     mLabelKeepOut.append(r);
+}
+
+bool ChartPlot::nearLateText(const QRect &r, int space) const
+{
+    if (mTdClearFrom < 0)
+        return false;
+    const QRect near = r.adjusted(-space, 0, space, 0);
+    for (qsizetype k = mTdClearFrom; k < mLateTexts.size(); ++k) {
+        const PendingLabel &l = mLateTexts.at(k);
+        // Only the texts of the rows the label lies on are measured.
+        if (l.at.bottom() < near.top() || l.at.top() > near.bottom())
+            continue;
+        const QRect ink = QFontMetrics(l.font).boundingRect(l.at, l.flags, l.text);
+        if (ink.intersects(near))
+            return true;
+    }
+    return false;
 }
 
 void ChartPlot::drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText,

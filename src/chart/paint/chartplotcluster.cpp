@@ -487,8 +487,9 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool showText = textOn && (type == Classic ? w <= barW : numbersKeepApart(w, barW, fm))
             && h <= rowH;
     half.showText = showText;
-    // Under the second time frame's profile bars the numbers are written after them.
-    const bool lateNumbers = showText && periodBarsOverCells();
+    // The widest number that keeps apart from the next bar's: a cell's hidden volume joins
+    // its number only within it.
+    const int textRoom = barW - numberPitch(0, fm);
     if (type == Classic)
         tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))
                                   : int(qMax<qint64>(barW / qMax<qint64>(maxVal, 1), 2)) - 1;
@@ -1673,6 +1674,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
         nextX0 = j < columnEnd ? x0 : barX(j);
         return j;
     };
+    qsizetype barTextsFrom = mLateTexts.size();
     for (int i = qMax(0, first); i <= last; ++i) {
         if (ticksOn)
             streamAhead(i);
@@ -1780,6 +1782,10 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             }
         }
         ClusterChartItem &bar = bars[i];
+        // The bar's TD count, centred on its left edge, gives way to the numbers of the bar
+        // before, which reach up to that edge.
+        mTdClearFrom = barTextsFrom;
+        barTextsFrom = mLateTexts.size();
         cells.useFont(valueFont);
         const int xc = x0 + barW / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
@@ -1791,8 +1797,13 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     continue;
                 const int bottom = py(level.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(level.price, bottom), cellRight, bottom);
-                cells.drawHiddenLevel(bar, level, full, profile, hiddenMax, false, showText, valid,
-                                      rowH);
+                // A level outside the cells writes its own number, which the width template
+                // does not measure: one that would touch the next bar's is not written.
+                const bool levelText = showText
+                        && ((valid && bar.cellIndex(level.price) >= 0)
+                            || fm.boundingRect(cells.volumeText(level.volume)).width() <= textRoom);
+                cells.drawHiddenLevel(bar, level, full, profile, hiddenMax, false, levelText,
+                                      valid, rowH);
             }
         }
         if (!valid)
@@ -1945,17 +1956,11 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     }
                 }
                 if (showText) {
-                    flushRuns();
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
-                    const QString text = cells.valueTextWithin(type, v, hidden, fm, barW);
-                    if (!underHistNumber(full, textFlags, text, fm)) {
-                        if (lateNumbers) {
-                            addLateText(full, textFlags, text, painter->font(), col.text);
-                        } else {
-                            pens.set(col.text);
-                            painter->drawText(full, textFlags, text);
-                        }
-                    }
+                    const QString text = cells.valueTextWithin(type, v, hidden, fm, textRoom);
+                    // Written after the study lines, over them.
+                    if (!underHistNumber(full, textFlags, text, fm))
+                        addLateText(full, textFlags, text, valueFont, col.text);
                     mLabelKeepOut.append(full);
                 }
             }
@@ -2007,5 +2012,6 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             c->labelStackDown = 0;
         }
     }
+    mTdClearFrom = -1;
     flushRuns();
 }

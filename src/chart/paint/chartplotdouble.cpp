@@ -470,10 +470,9 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                     const QString text = cells.valueTextWithin(h.type, v, hidden, fm, room);
                     const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                             | Qt::AlignVCenter | Qt::TextDontClip;
-                    if (!underHistNumber(at, flags, text, fm)) {
-                        pens.set(col.text);
-                        painter->drawText(at, flags, text);
-                    }
+                    // Written after the study lines, over them.
+                    if (!underHistNumber(at, flags, text, fm))
+                        addLateText(at, flags, text, valueFont, col.text);
                     mLabelKeepOut.append(full);
                 }
             };

@@ -93,18 +93,6 @@ qint64 periodDelta(const ClusterChart *c, qint64 deltaTick, qint64 deltaAggr)
 
 } // namespace
 
-bool ChartPlot::periodBarsOverCells() const
-{
-    const ClusterChart *c = chart;
-    if (c->tf2 == 0 || c->profileMax[0] == 0 || c->periodProfiles.isEmpty())
-        return false;
-    const TnBaseProp &s = c->tf2Settings;
-    const QString type = s.getString("DataType");
-    return s.getBool("ShowProfile")
-            && (type == QLatin1String("V") || type == QLatin1String("D")
-                || type == QLatin1String("VD"));
-}
-
 void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
 {
     ClusterChart *c = chart;

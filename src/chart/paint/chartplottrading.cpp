@@ -161,6 +161,10 @@ void ChartPlot::drawLateTexts(QPainter *painter)
     if (mLateTexts.isEmpty())
         return;
     const qsizetype from = qBound<qsizetype>(0, mLateKeepFrom, mLabelKeepOut.size());
+    // Setting a font builds the painter's copy for the device, a colour a pen: once for a
+    // run of texts in them.
+    const QFont *font = nullptr;
+    const QColor *color = nullptr;
     for (const PendingLabel &l : std::as_const(mLateTexts)) {
         bool covered = false;
         for (qsizetype k = from; k < mLabelKeepOut.size() && !covered; ++k)
@@ -170,8 +174,14 @@ void ChartPlot::drawLateTexts(QPainter *painter)
             covered = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(l.at);
         if (covered)
             continue;
-        painter->setFont(l.font);
-        painter->setPen(l.color);
+        if (!font || *font != l.font) {
+            painter->setFont(l.font);
+            font = &l.font;
+        }
+        if (!color || *color != l.color) {
+            painter->setPen(l.color);
+            color = &l.color;
+        }
         painter->drawText(l.at, l.flags, l.text);
     }
     mLateTexts.clear();

@@ -220,6 +220,8 @@ private slots:
     void pixelRunsBlendAsImages();
     void stampedMarksMatchDrawnOnes();
     void tdCountFontAndStack();
+    void tdCountGivesWayToNumbers_data();
+    void tdCountGivesWayToNumbers();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
     void classicLettersAndBlocks();
@@ -233,6 +235,12 @@ private slots:
     void highlightZoomedOutLikeBarByBar_data();
     void highlightZoomedOutLikeBarByBar();
     void hiddenLevelTexts();
+    void hiddenVolumeKeepsApart_data();
+    void hiddenVolumeKeepsApart();
+    void hiddenLevelKeepsApart_data();
+    void hiddenLevelKeepsApart();
+    void numbersOverStudyLines_data();
+    void numbersOverStudyLines();
     void sideLineAndFramePixels();
     void zoomedOutFootprintPixels_data();
     void zoomedOutFootprintPixels();
@@ -744,6 +752,51 @@ void TstChartPaint::tdCountFontAndStack()
     QVERIFY(five->at.y() > r.yOf(bar.low));
 }
 
+void TstChartPaint::tdCountGivesWayToNumbers_data()
+{
+    // The number of the bar before on the TD count's row, and whether the count is written.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<qint64>("before");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("profile, widest number") << true << qint64(888) << false;
+    QTest::newRow("profile, short number") << true << qint64(5) << true;
+    QTest::newRow("centred, widest number") << false << qint64(888) << false;
+    QTest::newRow("centred, short number") << false << qint64(5) << true;
+}
+
+// A footprint bar's TD count, centred on the bar's left edge, is not written where it would
+// come within a space of a number of the bar before it on its row.
+void TstChartPaint::tdCountGivesWayToNumbers()
+{
+    QFETCH(bool, profile);
+    QFETCH(qint64, before);
+    QFETCH(bool, written);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("FontSize", 9);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    // The second bar ends two ticks under the first one's top; its count stands above it.
+    r.addBar(cellsFrom(100, {888, 888, 888, before, 888}));
+    ClusterChartItem &bar = r.addBar(cellsFrom(100, {11, 22, 33}));
+    bar.tdSequential = 7;
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    // The normal size: the widest number keeps a space from the next bar's.
+    const int pitch = ChartPlot::numberPitch(fm.boundingRect("999").width(), fm);
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.contains(hub->volumeToStr(before, &r.sym)), qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    QCOMPARE(t.contains("7"), written);
+    QCOMPARE(t.count("33"), 1);
+}
+
 void TstChartPaint::classicInitialBalancePeriods_data()
 {
     QTest::addColumn<int>("classicTf");
@@ -1168,6 +1221,178 @@ void TstChartPaint::hiddenLevelTexts()
     QVERIFY(t.contains("40"));
     QVERIFY(!fills(dev, r.settings.getColor("HiddenTickColor")).isEmpty());
     QCOMPARE(textOp(dev, "8")->pen, r.settings.getColor("HiddenTickTextColor"));
+}
+
+void TstChartPaint::hiddenVolumeKeepsApart_data()
+{
+    // The bar's pitch against the pitch at which "120/35" keeps a space from the next bar.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("pitchOff");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("profile, keeps a space") << true << 0 << "120/35";
+    QTest::newRow("profile, a pixel short") << true << -1 << "120";
+    QTest::newRow("profile, as wide as the bar") << true << -100 << "120";
+    QTest::newRow("centred, keeps a space") << false << 0 << "120/35";
+    QTest::newRow("centred, a pixel short") << false << -1 << "120";
+}
+
+// A cell's hidden volume joins its number only where the joined text keeps apart from the
+// numbers of the next bar on its row; else the number stands alone.
+void TstChartPaint::hiddenVolumeKeepsApart()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, pitchOff);
+    QFETCH(QString, shown);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.hiddenTicks = true;
+    for (int i = 0; i < 3; ++i) {
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 120}));
+        bar.hiddenLevels.append(HiddenLevel{100 + kT, 35, 1, 0});
+        bar.maxHiddenVolume = 35;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    // The painter's font once it has painted.
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    const int joined = fm.boundingRect("120/35").width();
+    // A pitch of the text's own width at most.
+    const int pitch = pitchOff == -100 ? joined : ChartPlot::numberPitch(joined, fm) + pitchOff;
+    QVERIFY(ChartPlot::numbersKeepApart(fm.boundingRect("999").width(), pitch, fm));
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.count(shown) == 3, qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(t.count("40"), 3);
+    QCOMPARE(t.size(), 6);
+}
+
+void TstChartPaint::hiddenLevelKeepsApart_data()
+{
+    // A hidden level above the cells, its number wider than the cells' widest.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("pitchOff");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("profile, keeps a space") << true << 0 << true;
+    QTest::newRow("profile, a pixel short") << true << -1 << false;
+    QTest::newRow("centred, keeps a space") << false << 0 << true;
+    QTest::newRow("centred, a pixel short") << false << -1 << false;
+}
+
+// A hidden level's own number is written only where it keeps apart from the numbers of the
+// next bar on its row; the cells' numbers stay.
+void TstChartPaint::hiddenLevelKeepsApart()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, pitchOff);
+    QFETCH(bool, shown);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.doc.hiddenTicks = true;
+    for (int i = 0; i < 3; ++i) {
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, {40, 12}));
+        bar.hiddenLevels.append(HiddenLevel{100 + 2 * kT, 12345, 1, 0});
+        bar.maxHiddenVolume = 12345;
+        r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    }
+    // The painter's font once it has painted.
+    r.render();
+    const QFontMetrics fm(r.plot->valueFont);
+    const QString number = hub->volumeToStr(12345, &r.sym);
+    const int pitch = ChartPlot::numberPitch(fm.boundingRect(number).width(), fm) + pitchOff;
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / double(pitch)));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 16.0 * kT));
+    QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QStringList t = texts(dev);
+    QVERIFY2(t.count(number) == (shown ? 3 : 0), qPrintable(t.join(QLatin1Char(' '))));
+    QCOMPARE(t.count("40"), 3);
+    QCOMPARE(t.count("12"), 3);
+    // The level's body is filled either way.
+    QCOMPARE(fills(dev, r.settings.getColor("HiddenTickColor")).size(), 3);
+}
+
+void TstChartPaint::numbersOverStudyLines_data()
+{
+    // A moving average on the bars' close, or each bar's unfinished high, on a row of numbers.
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("auction");
+    QTest::newRow("profile, middle row, thick line") << true << 1 << 3 << false;
+    QTest::newRow("profile, bottom row, thin line") << true << 0 << 1 << false;
+    QTest::newRow("centred, middle row, thick line") << false << 1 << 3 << false;
+    QTest::newRow("profile, unfinished high") << true << 2 << 2 << true;
+    QTest::newRow("centred, unfinished high") << false << 2 << 1 << true;
+}
+
+// The lines drawn over the bars pass under the cluster's numbers: every fully inked pixel of
+// a number without the line is the same with it.
+void TstChartPaint::numbersOverStudyLines()
+{
+    QFETCH(bool, profile);
+    QFETCH(int, row);
+    QFETCH(int, width);
+    QFETCH(bool, auction);
+    PaintRig r(hub.get());
+    r.settings.setBool("ClusterProfileMode", profile);
+    r.settings.setBool("ClusterSideLine", false);
+    const QColor digits(255, 255, 255);
+    r.settings.setColor("LeftClusterTextColor", digits);
+    r.settings.setColor("MaxVolumeTextColor", digits);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    const double price = 100 + row * kT;
+    for (int i = 0; i < 40; ++i)
+        r.addBar(cellsFrom(100, {1234, 4321, 5678}), price, price);
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(0, plot.width() / 90.0));
+    r.valueAxis->setRange(QCPRange(99, 99 + plot.height() / 28.0 * kT));
+    const QImage plain = r.render();
+    const QColor line(0x20, 0xd0, 0x20);
+    if (auction) {
+        TnBaseProp &s = r.doc.stUnfinishedAuction;
+        s.setBool("Show", true);
+        s.setColor("HighColor", line);
+        s.setInt("LineWidth", width);
+        for (int i = 0; i < r.doc.bars.size(); ++i)
+            r.doc.bars[i].unfinishedHigh = i + 1;
+    } else {
+        TnBaseProp &s = r.doc.stMovingAverage;
+        s.setInt("Period1", 2);
+        s.setString("Type1", "S");
+        s.setColor("Color1", line);
+        s.setInt("LineWidth1", width);
+        r.doc.updateMovingAverageFlag();
+        QVERIFY(r.doc.movingAverageOn);
+    }
+    const QImage crossed = r.render();
+    const int y = r.yOf(price);
+    int inked = 0;
+    int lineSeen = 0;
+    for (int x = plot.left() + 90; x < plot.left() + 90 * 20; ++x) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            const QColor was = plain.pixelColor(x, y + dy);
+            if (was == digits) {
+                ++inked;
+                QVERIFY2(crossed.pixelColor(x, y + dy) == was,
+                         qPrintable(QStringLiteral("line over a digit at %1,%2")
+                                            .arg(x).arg(y + dy)));
+            }
+            lineSeen += crossed.pixelColor(x, y + dy) == line;
+        }
+    }
+    QVERIFY(inked > 5);
+    // The line is drawn, under the digits.
+    QVERIFY(lineSeen > 0);
 }
 
 void TstChartPaint::sideLineAndFramePixels()

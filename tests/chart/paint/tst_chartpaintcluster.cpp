@@ -213,6 +213,8 @@ private slots:
     void doubleHalvesKeepApart();
     void doubleHiddenLevels_data();
     void doubleHiddenLevels();
+    void doubleNumbersOverStudyLines_data();
+    void doubleNumbersOverStudyLines();
     void doubleFixture();
     void doubleZoomedOutSamePixels_data();
     void doubleZoomedOutSamePixels();
@@ -726,6 +728,64 @@ void TstChartPaintCluster::doubleHiddenLevels()
     QCOMPARE(level.size(), 2);
     for (const QRectF &f : level)
         QCOMPARE(f.left() < c, leftHalf);
+}
+
+void TstChartPaintCluster::doubleNumbersOverStudyLines_data()
+{
+    // A moving average on the bars' close, a row of cell numbers on its line.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("width");
+    QTest::newRow("middle row, thick line") << 1 << 3;
+    QTest::newRow("bottom row, thin line") << 0 << 1;
+}
+
+// The study lines pass under both halves' numbers: every fully inked pixel of a number
+// without the line is the same with it.
+void TstChartPaintCluster::doubleNumbersOverStudyLines()
+{
+    QFETCH(int, row);
+    QFETCH(int, width);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    const QColor digits(255, 255, 255);
+    r.settings.setColor("LeftClusterTextColor", digits);
+    r.settings.setColor("RightClusterTextColor", digits);
+    r.settings.setColor("MaxVolumeTextColor", digits);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    const double price = 100 + row * kT;
+    for (int i = 0; i < 40; ++i)
+        r.addBar(cellsFrom(100, {1234, 4321, 5678}, {-321, 432, 567}), price, price);
+    setPitch(r, 150, 28, 99);
+    const QImage plain = r.render();
+    const QColor line(0x20, 0xd0, 0x20);
+    TnBaseProp &s = r.doc.stMovingAverage;
+    s.setInt("Period1", 2);
+    s.setString("Type1", "S");
+    s.setColor("Color1", line);
+    s.setInt("LineWidth1", width);
+    r.doc.updateMovingAverageFlag();
+    QVERIFY(r.doc.movingAverageOn);
+    const QImage crossed = r.render();
+    const int y = r.yOf(price);
+    const QRect plot = r.plotRect();
+    int inked = 0;
+    int lineSeen = 0;
+    for (int x = plot.left() + 150; x < plot.left() + 150 * 11; ++x) {
+        for (int dy = -8; dy <= 8; ++dy) {
+            const QColor was = plain.pixelColor(x, y + dy);
+            if (was == digits) {
+                ++inked;
+                QVERIFY2(crossed.pixelColor(x, y + dy) == was,
+                         qPrintable(QStringLiteral("line over a digit at %1,%2")
+                                            .arg(x).arg(y + dy)));
+            }
+            lineSeen += crossed.pixelColor(x, y + dy) == line;
+        }
+    }
+    QVERIFY(inked > 5);
+    // The line is drawn, under the digits.
+    QVERIFY(lineSeen > 0);
 }
 
 void TstChartPaintCluster::doubleFixture()
