@@ -1,6 +1,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 #include "chart/data/clusterchart.h"
 #include "chart/data/footprintcells.h"
 #include "chart/plot/tnaxis.h"
@@ -435,8 +436,10 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                 // Over the histogram's column the number stays readable.
                 if (showText && full.bottom() >= columnTop)
                     fillBackground(painter, full);
-                if (!covered && (v != 0 || !profile)) {
-                    QRect body = full;
+                // The half's fill, also where an earlier bar in this column drew it.
+                QRect body;
+                if (v != 0 || !profile) {
+                    body = full;
                     if (profile) {
                         const double part = qMax(double(qAbs(v)) / double(qMax<qint64>(maxAll, 1)),
                                                  0.01);
@@ -446,6 +449,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                         else
                             body.setWidth(len);
                     }
+                }
+                if (!covered && !body.isNull()) {
                     pens.fill(body, col.fill);
                     if (col.border != col.fill) {
                         pens.set(col.border);
@@ -471,8 +476,14 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                     const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                             | Qt::AlignVCenter | Qt::TextDontClip;
                     if (!underHistNumber(at, flags, text, fm)) {
-                        pens.set(col.text);
-                        painter->drawText(at, flags, text);
+                        if (body.isNull() || ChartPaint::readableOn(col.text, col.fill) == col.text) {
+                            pens.set(col.text);
+                            painter->drawText(at, flags, text);
+                        } else {
+                            ChartPaint::drawTextOnFill(painter, at, flags, text, col.text, body,
+                                                       col.fill);
+                            pens.forget();
+                        }
                     }
                     mLabelKeepOut.append(full);
                 }
