@@ -63,13 +63,13 @@ void drawTextOnFill(QPainter *painter, const QRect &rect, int flags, const QStri
     }
     // A text half on a bar: each part in the colour that stands out from what lies under it.
     painter->save();
-    painter->setClipRect(fillRect, Qt::IntersectClip);
-    painter->setPen(onFill);
+    painter->setClipRegion(QRegion(box).subtracted(QRegion(fillRect)), Qt::IntersectClip);
+    painter->setPen(color);
     painter->drawText(rect, flags, text);
     painter->restore();
     painter->save();
-    painter->setClipRegion(QRegion(box).subtracted(QRegion(fillRect)), Qt::IntersectClip);
-    painter->setPen(color);
+    painter->setClipRect(fillRect, Qt::IntersectClip);
+    painter->setPen(onFill);
     painter->drawText(rect, flags, text);
     painter->restore();
 }
