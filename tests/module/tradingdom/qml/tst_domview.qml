@@ -597,6 +597,32 @@ TestCase {
             verify(Qt.colorEqual(cell.border.color, win[data.border]))
     }
 
+    // The last price's text against the back its row's marks give the Price cell.
+    function test_lastPriceReadable_data() {
+        return [
+            { tag: "on its own back: its colour", openPos: 0, askRow: -1, back: "lLastPriceBack", text: "lLastPriceText" },
+            { tag: "on a short position's dark red: white", openPos: -2, askRow: -1, back: "lPositionPriceSell", text: "white" },
+            { tag: "on a long position's green: its colour", openPos: 2, askRow: -1, back: "lPositionPriceBuy", text: "lLastPriceText" },
+            { tag: "on the best ask's dark red: white", openPos: 0, askRow: 5, back: "lAskHist", text: "white" },
+        ]
+    }
+
+    function test_lastPriceReadable(data) {
+        const C = TradingDoMModelTypes
+        ctrl.setCell(5, C.PriceRole, "6,070")
+        openReady()
+        win.lastPriceRow = 5
+        win.bestBidRow = 6
+        win.bestAskRow = data.askRow
+        win.openPosPriceRow = 5
+        win.openPos = data.openPos
+        verify(Qt.colorEqual(cellAt(5, C.PriceRole).color, win[data.back]), "back")
+        const want = data.text.startsWith("l") ? win[data.text] : data.text
+        const txt = textAt(5, C.PriceRole)
+        compare(txt.text, "6,070")
+        verify(Qt.colorEqual(txt.color, want), "text colour " + txt.color)
+    }
+
     function test_lookOfEmptyAndPriceCells() {
         const C = TradingDoMModelTypes
         ctrl.setCell(5, C.PriceRole, "")
