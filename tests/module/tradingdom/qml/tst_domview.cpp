@@ -387,7 +387,8 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
-        m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")}});
+        m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")},
+                            {1003, QStringLiteral("DEMO1001 PAPER")}, {1004, QStringLiteral("DEMO1001 PAPER TRADING ACCOUNT OF THE FIRST DESK")}});
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -233,6 +233,40 @@ TestCase {
 
     // ---- account line and position ----
 
+    // At the default width, with a futures contract box and the tick size's step shown, the
+    // account box takes the row's spare room up to its name's width; the controls right of
+    // it keep their widths and stay within the row.
+    function test_accountName_data() {
+        return [
+            { tag: "short name", id: 1001, name: "Paper 1001", cut: false },
+            { tag: "paper account's name", id: 1003, name: "DEMO1001 PAPER", cut: false },
+            { tag: "name longer than the spare room", id: 1004,
+              name: "DEMO1001 PAPER TRADING ACCOUNT OF THE FIRST DESK", cut: true },
+        ]
+    }
+
+    function test_accountName(data) {
+        openReady()
+        const account = item("cbAccount")
+        item("symContract").visible = true
+        item("tickSize").sizeTxt = "0.25"
+        account.setVal(data.id)
+        const shown = findChild(account, "comboShown")
+        compare(shown.text, data.name)
+        waitForRendering(shown)
+        tryCompare(shown, "truncated", data.cut)
+        // Laid out to whole pixels.
+        verify(account.width >= Math.floor(200 * win.scf), "account box " + account.width)
+        const row = item("ctrlPanelItem")
+        const tif = item("cbTIF")
+        compare(tif.width, 90 * win.scf)
+        verify(tif.x + tif.width <= row.width + 0.01, "TIF box ends at " + (tif.x + tif.width))
+        compare(item("symSelect").width, 160 * win.scf)
+        compare(item("symContract").width, 115 * win.scf)
+        for (const name of ["tickSize", "spLots"])
+            compare(item(name).width, item(name).implicitWidth, name)
+    }
+
     function test_accData_data() {
         return [
             { tag: "partner", live: true, partner: true, kind: "Pro", balance: "1,000.00", neg: false, blocked: "0", blockedGray: true },
