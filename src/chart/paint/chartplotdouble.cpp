@@ -436,10 +436,8 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                 // Over the histogram's column the number stays readable.
                 if (showText && full.bottom() >= columnTop)
                     fillBackground(painter, full);
-                // The half's fill, also where an earlier bar in this column drew it.
-                QRect body;
-                if (v != 0 || !profile) {
-                    body = full;
+                if (!covered && (v != 0 || !profile)) {
+                    QRect body = full;
                     if (profile) {
                         const double part = qMax(double(qAbs(v)) / double(qMax<qint64>(maxAll, 1)),
                                                  0.01);
@@ -449,8 +447,6 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                         else
                             body.setWidth(len);
                     }
-                }
-                if (!covered && !body.isNull()) {
                     pens.fill(body, col.fill);
                     if (col.border != col.fill) {
                         pens.set(col.border);
@@ -476,14 +472,10 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                     const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                             | Qt::AlignVCenter | Qt::TextDontClip;
                     if (!underHistNumber(at, flags, text, fm)) {
-                        if (body.isNull() || ChartPaint::readableOn(col.text, col.fill) == col.text) {
-                            pens.set(col.text);
-                            painter->drawText(at, flags, text);
-                        } else {
-                            ChartPaint::drawTextOnFill(painter, at, flags, text, col.text, body,
-                                                       col.fill);
-                            pens.forget();
-                        }
+                        // A filled cell's number stands out from its fill; a profile bar
+                        // leaves the number on the plot's background as well.
+                        pens.set(profile ? col.text : ChartPaint::readableOn(col.text, col.fill));
+                        painter->drawText(at, flags, text);
                     }
                     mLabelKeepOut.append(full);
                 }
