@@ -167,6 +167,7 @@ private slots:
     void histAlways();
     void numbersReadableOnBars_data();
     void numbersReadableOnBars();
+    void totalReadableOnItsBar();
     void crossedBook();
     void lastPriceRowWithoutBids_data();
     void lastPriceRowWithoutBids();
@@ -341,6 +342,37 @@ void TstChartPaintEdge::numbersReadableOnBars()
     const QColor besideSeen =
             strokeOn(img, QRect(QPoint(barRight + 1, top), QPoint(columnRight, bottom)), back);
     QVERIFY2(near(besideSeen, beside), qPrintable(besideSeen.name() + " on " + back.name()));
+}
+
+void TstChartPaintEdge::totalReadableOnItsBar()
+{
+    // The bid total's bar, a third of its row in the bright bid colour, under the start of the
+    // white number.
+    EdgeRig e(hub.get());
+    e.book();
+    e.dom().setBool("ShowHistAlways", true);
+    e.dom().setString("TotalVolPos", "R");
+    e.paint();
+    const QImage img = e.r.render();
+    const int left = e.domLeft() + e.r.doc.domHistWidth + 3;
+    const int top = e.r.yOf(100);
+    const int bottom = top + PaintRig::kRowPx - 1;
+    const QColor bar = e.dom().getColor("TotalVolBid");
+    // Its top row holds the last-price line: the bar read a row lower.
+    const int line = top + 1;
+    QCOMPARE(QColor(img.pixel(left, line)), bar);
+    int barRight = left;
+    while (QColor(img.pixel(barRight + 1, line)) == bar)
+        ++barRight;
+    const QString total = hub->volumeToStr(3900, &e.r.sym);
+    const int right = left + QFontMetrics(e.r.plot->valueFont).boundingRect(total).width() - 1;
+    QVERIFY(barRight < right);
+    const QColor onBar = strokeOn(img, QRect(QPoint(left, line), QPoint(barRight, bottom)), bar);
+    QVERIFY2(near(onBar, Qt::black), qPrintable(onBar.name()));
+    const QColor back(img.pixel(barRight + 1, line));
+    const QColor beside =
+            strokeOn(img, QRect(QPoint(barRight + 1, line), QPoint(right, bottom)), back);
+    QVERIFY2(near(beside, e.dom().getColor("BidHistAlwaysText")), qPrintable(beside.name()));
 }
 
 void TstChartPaintEdge::crossedBook()
