@@ -7,6 +7,7 @@ target_sources(tarnexcore PRIVATE
   src/chart/paint/chartplotdouble.cpp   # double footprint
   src/chart/paint/chartplotbox.cpp      # box charts
   src/chart/paint/chartpaintutil.h
+  src/chart/paint/textcontrast.h src/chart/paint/textcontrast.cpp # numbers readable on their cells' fills
   src/chart/paint/studyrows.h src/chart/paint/studyrows.cpp # study values read once per paint
   src/chart/paint/pixelruns.h src/chart/paint/pixelruns.cpp
   src/chart/paint/barspans.h src/chart/paint/barspans.cpp # compact bar prices for zoomed-out bar charts

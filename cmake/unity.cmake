@@ -74,6 +74,7 @@ set(TN_UNITY_ALONE
   src/limits/limitrulecheck.cpp
   src/chart/data/cellkeys.cpp
   src/chart/data/tpoletters.cpp
+  src/chart/paint/textcontrast.cpp
 )
 if(TARNEX_UNITY)
   set_target_properties(tarnexcore PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)

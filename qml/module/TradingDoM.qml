@@ -475,8 +475,11 @@ TnBaseModuleWin {
                     id: cbAccount
                     objectName: "cbAccount"
                     visible: !win.simulator
-                    // Wide enough for the chosen account's whole name beside the arrow.
-                    Layout.preferredWidth: Math.max(200 * win.scf, Math.ceil(neededWidth))
+                    // Takes the row's spare room first, up to what the chosen name needs; the
+                    // controls right of it keep their widths.
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 200 * win.scf
+                    Layout.maximumWidth: Math.max(200 * win.scf, Math.ceil(neededWidth))
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
                     placeholderText: qsTr("Account")

@@ -1,6 +1,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 #include "chart/data/clusterchart.h"
 #include "chart/data/footprintcells.h"
 #include "chart/plot/tnaxis.h"
@@ -470,9 +471,12 @@ void ChartPlot::drawDoubleCluster(QPainter *painter, int first, int last)
                     const QString text = cells.valueTextWithin(h.type, v, hidden, fm, room);
                     const int flags = (towardsRight ? Qt::AlignRight : Qt::AlignLeft)
                             | Qt::AlignVCenter | Qt::TextDontClip;
-                    // Written after the study lines, over them.
+                    // Written after the study lines, over them. A filled cell's number stands
+                    // out from its fill; a profile bar leaves the number on the plot's
+                    // background as well.
                     if (!underHistNumber(at, flags, text, fm))
-                        addLateText(at, flags, text, valueFont, col.text);
+                        addLateText(at, flags, text, valueFont,
+                                    profile ? col.text : ChartPaint::readableOn(col.text, col.fill));
                     mLabelKeepOut.append(full);
                 }
             };

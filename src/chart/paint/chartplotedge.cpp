@@ -2,6 +2,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
 #include "stream/dombook.h"
@@ -63,25 +64,36 @@ void ChartPlot::drawEdgeHistBar(QPainter *painter, QColor alwaysTextColor, bool 
                          ClusterChart::edgeHistKey(int(kind), sign, price, c->priceStep));
     if (hl)
         hl->getColors(text, barColor, border);
+    bool filled = false;
     if (!textFits || showHistAlways || hl) {
+        filled = true;
         if (!isSet(border) || barRect.height() < 3) {
             pens.fill(barRect, barColor);
         } else {
             pens.set(border);
-            if (textFits && !showHistAlways && barColor == given)
+            if (textFits && !showHistAlways && barColor == given) {
                 pens.noBrush();
-            else
+                filled = false;
+            } else {
                 pens.setBrush(barColor);
+            }
             outline(painter, barRect);
             pens.noBrush();
         }
     }
     if (textFits) {
         TnData *hub = mHub;
-        pens.set(text);
-        painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
-                          hub ? hub->volumeToStr(value, c->instrument)
-                              : TnData::volumeToStrStatic(value, c->instrument));
+        const QString number = hub ? hub->volumeToStr(value, c->instrument)
+                                   : TnData::volumeToStrStatic(value, c->instrument);
+        const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
+        // The part of the number on the bar stands out from the bar.
+        if (!filled || readableOn(text, barColor) == text) {
+            pens.set(text);
+            painter->drawText(textRect, flags, number);
+        } else {
+            drawTextOnFill(painter, textRect, flags, number, text, barRect, barColor);
+            pens.forget();
+        }
     }
 }
 
@@ -311,14 +323,22 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                     mLabelKeepOut.append(row);
                     const QColor color = d.getColor(ask ? QStringLiteral("TotalVolAsk")
                                                         : QStringLiteral("TotalVolBid"));
+                    QRect bar;
                     if (!textFits || showHistAlways) {
                         const int len = int(double(row.width()) * double(sum) / double(total));
-                        pens.fill(edges(row.left(), row.top(), row.left() + len - 1, row.bottom()),
-                                  color);
+                        bar = edges(row.left(), row.top(), row.left() + len - 1, row.bottom());
+                        pens.fill(bar, color);
                     }
                     if (textFits) {
-                        pens.set(showHistAlways ? (ask ? askAlways : bidAlways) : color);
-                        painter->drawText(row, kTextLeft, valueText(sum));
+                        const QColor text = showHistAlways ? (ask ? askAlways : bidAlways) : color;
+                        if (bar.isEmpty() || readableOn(text, color) == text) {
+                            pens.set(text);
+                            painter->drawText(row, kTextLeft, valueText(sum));
+                        } else {
+                            drawTextOnFill(painter, row, kTextLeft, valueText(sum), text, bar,
+                                           color);
+                            pens.forget();
+                        }
                     }
                 };
                 totalRow(askRow, askSum, true);

@@ -2,6 +2,7 @@
 
 #include "module/tradingdom/tradingdommodel.h"
 #include "module/tradingdom/tradingdommodeltypes.h"
+#include "chart/paint/textcontrast.h"
 
 #include <QMetaProperty>
 #include <QPainter>
@@ -601,8 +602,10 @@ TradingDoMLadder::Look TradingDoMLadder::look(int r, int column) const
             if (r == i(BestAskRow))
                 res.back = c(AskHist);
         }
+        // A price stays readable on the back the row's marks leave it.
+        res.textColor = ChartPaint::readableOn(r == lastRow ? c(LastPriceText) : res.textColor,
+                                               res.back);
         if (r == lastRow) {
-            res.textColor = c(LastPriceText);
             if (b(LastTradeSize)) {
                 const int pad = 2 + std::max(0, i(PriceTxtMaxLen) - int(t.size()));
                 res.text = t + QString(pad, QChar(0x2000)) + m_values[LastTradeSizeVal].s;

@@ -85,6 +85,25 @@ QStringList texts(const RecordingDevice &dev)
     return out;
 }
 
+// The pixel of rect that differs most in lightness from fill: the number's darkest or
+// brightest stroke.
+QColor strokeOn(const QImage &img, const QRect &rect, const QColor &fill)
+{
+    const int back = qGray(fill.rgb());
+    QRgb best = fill.rgb();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qAbs(qGray(img.pixel(x, y)) - back) > qAbs(qGray(best) - back))
+                best = img.pixel(x, y);
+    return QColor(best);
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+            && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 const Op *textOp(const RecordingDevice &dev, const QString &text)
 {
     for (const Op &op : dev.ops())
@@ -199,6 +218,8 @@ private slots:
     void doubleSeparator();
     void doubleLeader_data();
     void doubleLeader();
+    void doubleNumbersReadableOnFills_data();
+    void doubleNumbersReadableOnFills();
     void doubleMaxMarking_data();
     void doubleMaxMarking();
     void doubleMaxAtTheRangeEnd();
@@ -395,6 +416,61 @@ void TstChartPaintCluster::doubleLeader()
     // The even row of 20 against 20 leads nowhere.
     QCOMPARE(fills(dev, kSellLeader).size() + fills(dev, kBuyLeader).size(),
              leader == "none" ? 0 : 1);
+}
+
+void TstChartPaintCluster::doubleNumbersReadableOnFills_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("stroke");
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    const QColor grey(60, 60, 60);
+    // Row 0 leads on the sell side, row 1 is even, row 2 leads on the buy side.
+    QTest::newRow("white on the sell leader's pink: black") << white << 0 << true << kSellLeader
+                                                           << black;
+    QTest::newRow("white on the buy leader's pale green: black")
+            << white << 2 << false << kBuyLeader << black;
+    QTest::newRow("white on the left body: kept") << white << 1 << true << kLeftBody << white;
+    QTest::newRow("white on the right body: kept") << white << 1 << false << kRightBody << white;
+    QTest::newRow("dark grey on the left body: white") << grey << 1 << true << kLeftBody << white;
+    QTest::newRow("dark grey on the pink: kept") << grey << 0 << true << kSellLeader << grey;
+}
+
+void TstChartPaintCluster::doubleNumbersReadableOnFills()
+{
+    QFETCH(QColor, text);
+    QFETCH(int, row);
+    QFETCH(bool, left);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, stroke);
+    PaintRig r(hub.get());
+    setUpDouble(r);
+    r.doc.clusterType1 = 3;
+    r.doc.clusterType2 = 4;
+    r.settings.setBool("ClusterBuySellLeader", true);
+    r.settings.setInt("ClusterBuySellLeaderSize", 0);
+    r.settings.setString("MaxValueShow", "0");
+    r.settings.setString("MaxRightValueShow", "0");
+    r.settings.setColor("LeftClusterTextColor", text);
+    r.settings.setColor("RightClusterTextColor", text);
+    // Sell and buy: 48 and 12, 30 and 30, 12 and 48.
+    r.addBar({{100, 60, -36}, {100 + kT, 60, 0}, {100 + 2 * kT, 60, 36}});
+    setPitch(r, 60, 16, 99);
+    const QImage img = r.render();
+    const int c = centreOf(r, 0);
+    const double price = 100 + row * kT;
+    const int top = r.yOf(price + kT / 2) + 2;
+    const int bottom = r.yOf(price - kT / 2);
+    const QRect cell = left ? QRect(QPoint(r.xOf(0) + 1, top), QPoint(c - 2, bottom))
+                            : QRect(QPoint(c + 2, top), QPoint(r.xOf(1) - 2, bottom));
+    // The cell keeps its fill around the number.
+    QCOMPARE(QColor(img.pixel(cell.topLeft())), fill);
+    const QColor seen = strokeOn(img, cell, fill);
+    // Thin strokes are blended with the fill at their edges.
+    QVERIFY2(near(seen, stroke, 64), qPrintable(seen.name() + " for " + stroke.name()));
 }
 
 void TstChartPaintCluster::doubleMaxMarking_data()

@@ -63,6 +63,27 @@ int fillCount(const RecordingDevice &dev, int x)
     return n;
 }
 
+// The pixel of rect that differs most in lightness from back: a number's darkest or
+// brightest stroke; back itself where rect holds no other pixel.
+QColor strokeOn(const QImage &img, const QRect &rect, const QColor &back)
+{
+    const int base = qGray(back.rgb());
+    QRgb best = back.rgb();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qAbs(qGray(img.pixel(x, y)) - base) > qAbs(qGray(best) - base))
+                best = img.pixel(x, y);
+    return QColor(best);
+}
+
+// Within tolerance per channel: thin strokes are blended with what lies under them.
+bool near(const QColor &a, const QColor &b)
+{
+    constexpr int kTolerance = 64;
+    return qAbs(a.red() - b.red()) <= kTolerance && qAbs(a.green() - b.green()) <= kTolerance
+            && qAbs(a.blue() - b.blue()) <= kTolerance;
+}
+
 // Levels from the best price away: bids down, asks up; sizes base + 10 k.
 QList<DoMLevel> levels(double best, double step, int n, qint64 base)
 {
@@ -144,6 +165,9 @@ private slots:
     void domSchema();
     void histAlways_data();
     void histAlways();
+    void numbersReadableOnBars_data();
+    void numbersReadableOnBars();
+    void totalReadableOnItsBar();
     void crossedBook();
     void lastPriceRowWithoutBids_data();
     void lastPriceRowWithoutBids();
@@ -256,6 +280,101 @@ void TstChartPaintEdge::histAlways()
     // Right-aligned in the left half, the delta in the right half.
     QVERIFY(textOp(dev, ask)->at.x() > e.domLeft());
     QVERIFY(textOp(dev, delta)->at.x() > textOp(dev, ask)->at.x());
+}
+
+void TstChartPaintEdge::numbersReadableOnBars_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("delta");
+    QTest::addColumn<QColor>("askColor");
+    QTest::addColumn<QColor>("onBar");
+    QTest::addColumn<QColor>("beside");
+    const QColor grey(128, 128, 128);
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    const QColor none;
+    // Asks from 100.25 up, sizes 500 + 10 k; imbalances 40 + k at k = 1, 5, ..., 29.
+    QTest::newRow("grey imbalance on the full cyan bar: black")
+            << 100.25 + 29 * kT << true << QColor() << black << none;
+    QTest::newRow("grey imbalance on a shorter cyan bar: black on it, grey beside it")
+            << 100.25 + kT << true << QColor() << black << grey;
+    QTest::newRow("white size on a red bar: kept") << 100.25 << false << QColor() << white << none;
+    QTest::newRow("white size on a pale bar: black")
+            << 100.25 << false << QColor(255, 200, 200) << black << none;
+}
+
+void TstChartPaintEdge::numbersReadableOnBars()
+{
+    QFETCH(double, price);
+    QFETCH(bool, delta);
+    QFETCH(QColor, askColor);
+    QFETCH(QColor, onBar);
+    QFETCH(QColor, beside);
+    EdgeRig e(hub.get());
+    e.r.settings.setString("DoMDelta", "l");
+    e.book();
+    e.dom().setBool("ShowHistAlways", true);
+    e.dom().setBool("ShowTotalVol", false);
+    if (askColor.isValid()) {
+        e.dom().setColor("Ask1", askColor);
+        e.dom().setColor("Ask2", askColor);
+    }
+    e.paint();
+    const QImage img = e.r.render();
+    const int half = e.r.doc.domHistWidth / 2;
+    const int xMid = e.domLeft() + half + 2;
+    const int y = e.r.yOf(price);
+    const int top = y - PaintRig::kRowPx / 2;
+    const int bottom = top + PaintRig::kRowPx - 1;
+    // The bar from its left end along the row's top line, clear of the number.
+    const int barLeft = delta ? xMid + 1 : e.domLeft() + 1;
+    const QColor bar(img.pixel(barLeft, top));
+    int barRight = barLeft;
+    while (QColor(img.pixel(barRight + 1, top)) == bar)
+        ++barRight;
+    // The delta column ends at the frame's right line, which a full bar covers.
+    const int columnRight = delta ? e.domLeft() + e.r.doc.domHistWidth + 2 : xMid - 1;
+    QVERIFY(barRight <= columnRight);
+    const QColor seen = strokeOn(img, QRect(QPoint(barLeft, top), QPoint(barRight, bottom)), bar);
+    QVERIFY2(near(seen, onBar), qPrintable(seen.name() + " on " + bar.name()));
+    if (!beside.isValid())
+        return;
+    QVERIFY(barRight < columnRight);
+    const QColor back(img.pixel(barRight + 1, top));
+    const QColor besideSeen =
+            strokeOn(img, QRect(QPoint(barRight + 1, top), QPoint(columnRight, bottom)), back);
+    QVERIFY2(near(besideSeen, beside), qPrintable(besideSeen.name() + " on " + back.name()));
+}
+
+void TstChartPaintEdge::totalReadableOnItsBar()
+{
+    // The bid total's bar, a third of its row in the bright bid colour, under the start of the
+    // white number.
+    EdgeRig e(hub.get());
+    e.book();
+    e.dom().setBool("ShowHistAlways", true);
+    e.dom().setString("TotalVolPos", "R");
+    e.paint();
+    const QImage img = e.r.render();
+    const int left = e.domLeft() + e.r.doc.domHistWidth + 3;
+    const int top = e.r.yOf(100);
+    const int bottom = top + PaintRig::kRowPx - 1;
+    const QColor bar = e.dom().getColor("TotalVolBid");
+    // Its top row holds the last-price line: the bar read a row lower.
+    const int line = top + 1;
+    QCOMPARE(QColor(img.pixel(left, line)), bar);
+    int barRight = left;
+    while (QColor(img.pixel(barRight + 1, line)) == bar)
+        ++barRight;
+    const QString total = hub->volumeToStr(3900, &e.r.sym);
+    const int right = left + QFontMetrics(e.r.plot->valueFont).boundingRect(total).width() - 1;
+    QVERIFY(barRight < right);
+    const QColor onBar = strokeOn(img, QRect(QPoint(left, line), QPoint(barRight, bottom)), bar);
+    QVERIFY2(near(onBar, Qt::black), qPrintable(onBar.name()));
+    const QColor back(img.pixel(barRight + 1, line));
+    const QColor beside =
+            strokeOn(img, QRect(QPoint(barRight + 1, line), QPoint(right, bottom)), back);
+    QVERIFY2(near(beside, e.dom().getColor("BidHistAlwaysText")), qPrintable(beside.name()));
 }
 
 void TstChartPaintEdge::crossedBook()

@@ -389,7 +389,8 @@ public slots:
         TnQmlType::registerQmlTypes();
         m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")},
                             {1003, QStringLiteral("DEMO1001 PAPER")},
-                            {1004, QStringLiteral("MASTER1002 PAPER PUB")}});
+                            {1004, QStringLiteral("DEMO1001 PAPER TRADING ACCOUNT OF THE FIRST DESK")},
+                            {1005, QStringLiteral("MASTER1002 PAPER PUB")}});
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

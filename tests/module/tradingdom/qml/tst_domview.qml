@@ -233,6 +233,40 @@ TestCase {
 
     // ---- account line and position ----
 
+    // At the default width, with a futures contract box and the tick size's step shown, the
+    // account box takes the row's spare room up to its name's width; the controls right of
+    // it keep their widths and stay within the row.
+    function test_accountName_data() {
+        return [
+            { tag: "short name", id: 1001, name: "Paper 1001", cut: false },
+            { tag: "paper account's name", id: 1003, name: "DEMO1001 PAPER", cut: false },
+            { tag: "name longer than the spare room", id: 1004,
+              name: "DEMO1001 PAPER TRADING ACCOUNT OF THE FIRST DESK", cut: true },
+        ]
+    }
+
+    function test_accountName(data) {
+        openReady()
+        const account = item("cbAccount")
+        item("symContract").visible = true
+        item("tickSize").sizeTxt = "0.25"
+        account.setVal(data.id)
+        const shown = findChild(account, "comboShown")
+        compare(shown.text, data.name)
+        waitForRendering(shown)
+        tryCompare(shown, "truncated", data.cut)
+        // Laid out to whole pixels.
+        verify(account.width >= Math.floor(200 * win.scf), "account box " + account.width)
+        const row = item("ctrlPanelItem")
+        const tif = item("cbTIF")
+        compare(tif.width, 90 * win.scf)
+        verify(tif.x + tif.width <= row.width + 0.01, "TIF box ends at " + (tif.x + tif.width))
+        compare(item("symSelect").width, 160 * win.scf)
+        compare(item("symContract").width, 115 * win.scf)
+        for (const name of ["tickSize", "spLots"])
+            compare(item(name).width, item(name).implicitWidth, name)
+    }
+
     function test_accData_data() {
         return [
             { tag: "partner", live: true, partner: true, kind: "Pro", balance: "1,000.00", neg: false, blocked: "0", blockedGray: true },
@@ -338,7 +372,7 @@ TestCase {
         return [
             { tag: "short", id: 1001, name: "Paper 1001", grows: false },
             { tag: "paper account", id: 1003, name: "DEMO1001 PAPER", grows: true },
-            { tag: "public master", id: 1004, name: "MASTER1002 PAPER PUB", grows: true },
+            { tag: "public master", id: 1005, name: "MASTER1002 PAPER PUB", grows: true },
         ]
     }
 
@@ -622,6 +656,32 @@ TestCase {
         compare(cell.border.width, data.border ? 1 : 0)
         if (data.border)
             verify(Qt.colorEqual(cell.border.color, win[data.border]))
+    }
+
+    // The last price's text against the back its row's marks give the Price cell.
+    function test_lastPriceReadable_data() {
+        return [
+            { tag: "on its own back: its colour", openPos: 0, askRow: -1, back: "lLastPriceBack", text: "lLastPriceText" },
+            { tag: "on a short position's dark red: white", openPos: -2, askRow: -1, back: "lPositionPriceSell", text: "white" },
+            { tag: "on a long position's green: its colour", openPos: 2, askRow: -1, back: "lPositionPriceBuy", text: "lLastPriceText" },
+            { tag: "on the best ask's dark red: white", openPos: 0, askRow: 5, back: "lAskHist", text: "white" },
+        ]
+    }
+
+    function test_lastPriceReadable(data) {
+        const C = TradingDoMModelTypes
+        ctrl.setCell(5, C.PriceRole, "6,070")
+        openReady()
+        win.lastPriceRow = 5
+        win.bestBidRow = 6
+        win.bestAskRow = data.askRow
+        win.openPosPriceRow = 5
+        win.openPos = data.openPos
+        verify(Qt.colorEqual(cellAt(5, C.PriceRole).color, win[data.back]), "back")
+        const want = data.text.startsWith("l") ? win[data.text] : data.text
+        const txt = textAt(5, C.PriceRole)
+        compare(txt.text, "6,070")
+        verify(Qt.colorEqual(txt.color, want), "text colour " + txt.color)
     }
 
     function test_lookOfEmptyAndPriceCells() {
