@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -220,6 +221,8 @@ private slots:
     void pixelRunsBlendAsImages();
     void stampedMarksMatchDrawnOnes();
     void tdCountFontAndStack();
+    void barLabelsKeepApart_data();
+    void barLabelsKeepApart();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
     void classicLettersAndBlocks();
@@ -714,6 +717,8 @@ void TstChartPaint::tdCountFontAndStack()
     ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 20, 30}));
     r.doc.stTDSequential.setBool("Show", true);
     r.doc.stTDSequential.setInt("ShowValueFrom", 3);
+    // Room under the low for the down label.
+    r.setView(0, 99);
     r.render();
     RecordingDevice dev(r.item.viewport().size());
     {
@@ -742,6 +747,115 @@ void TstChartPaint::tdCountFontAndStack()
              bigHeight + QFontMetrics(r.plot->tdFont).boundingRect("4").height());
     QVERIFY(four->at.y() < nine->at.y() - bigHeight + 2);
     QVERIFY(five->at.y() > r.yOf(bar.low));
+}
+
+void TstChartPaint::barLabelsKeepApart_data()
+{
+    QTest::addColumn<double>("firstBar");
+    QTest::addColumn<QList<int>>("highs");
+    QTest::addColumn<qint64>("cot");
+    QTest::addColumn<int>("topRoom");
+    QTest::addColumn<int>("td");
+    QTest::addColumn<QList<int>>("boxed");
+    // Bars 20 px apart; a box of "-15,916" is wider than a bar, one of "7" is not.
+    QTest::newRow("wide boxes at one height")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(-15916) << 10 << 0 << QList<int>{0, 2};
+    QTest::newRow("wide boxes at falling heights")
+            << -0.5 << QList<int>{10, 6, 2} << qint64(-15916) << 10 << 0 << QList<int>{0, 1, 2};
+    QTest::newRow("wide box beside a taller bar")
+            << -0.5 << QList<int>{2, 6, 2} << qint64(-15916) << 10 << 0 << QList<int>{1, 2};
+    QTest::newRow("TD counts beside wide boxes")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(-15916) << 10 << 9 << QList<int>{0, 2};
+    QTest::newRow("TD counts over narrow boxes")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(7) << 10 << 9 << QList<int>{0, 1, 2};
+    QTest::newRow("box cut at the plot's top")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(7) << 1 << 0 << QList<int>{};
+    QTest::newRow("box cut at the plot's left edge")
+            << 0.5 << QList<int>{2, 2, 2} << qint64(7) << 10 << 0 << QList<int>{1, 2};
+}
+
+// The COT boxes and TD counts above and below footprint bars: none is cut at the plot's
+// edge, and none touches or overlaps another bar's.
+void TstChartPaint::barLabelsKeepApart()
+{
+    QFETCH(double, firstBar);
+    QFETCH(QList<int>, highs);
+    QFETCH(qint64, cot);
+    QFETCH(int, topRoom);
+    QFETCH(int, td);
+    QFETCH(QList<int>, boxed);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.doc.stCot.setBool("Show", true);
+    r.doc.stCot.setInt("FontSize", 9);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    int top = 0;
+    for (int h : highs) {
+        QList<qint64> volumes(h + 1, 5);
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, volumes));
+        bar.deltaSinceHigh = cot;
+        bar.deltaSinceLow = 0;
+        bar.tdSequential = td;
+        top = qMax(top, h);
+    }
+    r.setView(firstBar, 0);
+    const double upper = 100 + (top + topRoom) * kT + kT / 2;
+    r.valueAxis->setRange(QCPRange(upper - r.plotRect().height() / double(PaintRig::kRowPx) * kT,
+                                   upper));
+    r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+
+    const QRect plot = r.plotRect();
+    const QColor frame = r.doc.stCot.getColor("ColorRect");
+    // Every label with the bar it belongs to: boxes start at the bar, counts are centred on it.
+    struct Label
+    {
+        QRect box;
+        int bar;
+    };
+    QList<Label> labels;
+    QList<int> highBoxes;
+    for (const QRectF &o : outlines(dev, frame)) {
+        const QRect box = o.toRect().adjusted(0, 0, 1, 1);
+        int bar = -1;
+        for (int i = 0; i < highs.size(); ++i)
+            if (box.left() == r.xOf(i))
+                bar = i;
+        QVERIFY2(bar >= 0, "a box that starts at no bar");
+        labels.append({box, bar});
+        if (box.bottom() < r.yOf(100 + highs.at(bar) * kT))
+            highBoxes.append(bar);
+    }
+    const QString count = QString::number(td);
+    for (const Op &op : dev.texts()) {
+        if (td == 0 || op.text != count || op.fontPixelSize != r.plot->tdBigFont.pixelSize())
+            continue;
+        const QFontMetrics fm(r.plot->tdBigFont);
+        const QRect b = fm.boundingRect(op.text);
+        const QRect box(op.at.toPoint() + b.topLeft(), b.size());
+        int bar = -1;
+        for (int i = 0; i < highs.size(); ++i)
+            if (qAbs(box.center().x() - r.xOf(i)) <= 1)
+                bar = i;
+        QVERIFY2(bar >= 0, "a count centred on no bar");
+        labels.append({box, bar});
+    }
+    std::sort(highBoxes.begin(), highBoxes.end());
+    QCOMPARE(highBoxes, boxed);
+    for (const Label &a : labels) {
+        QVERIFY2(plot.contains(a.box),
+                 qPrintable(QStringLiteral("label of bar %1 cut").arg(a.bar)));
+        for (const Label &b : labels) {
+            if (a.bar != b.bar)
+                QVERIFY2(!a.box.adjusted(-1, 0, 1, 0).intersects(b.box)
+                                 && !a.box.adjusted(0, -1, 0, 1).intersects(b.box),
+                         qPrintable(QStringLiteral("labels of bars %1 and %2 meet")
+                                            .arg(a.bar)
+                                            .arg(b.bar)));
+        }
+    }
 }
 
 void TstChartPaint::classicInitialBalancePeriods_data()
