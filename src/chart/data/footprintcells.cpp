@@ -263,15 +263,30 @@ void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level,
     mPlot.keepClear(full);
 }
 
-void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible)
+void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible,
+                                   const QList<Number> &numbers)
 {
     if (!anyVisible || mChart->hideBizEdoru)
         return;
     TnAxis *axis = mPlot.tnValueAxis();
     for (const ClusterCell &cell : bar.cells) {
-        if (const LimitCellState *hl = highlight(cell.highlightKeys[CellCenterKey]))
-            mPlot.drawLimitMark(mPainter, hl, 1, 1,
-                                QPoint(x, chartPixel(axis->coordToPixel(cell.price))));
+        const LimitCellState *hl = highlight(cell.highlightKeys[CellCenterKey]);
+        if (!hl)
+            continue;
+        QPoint centre(x, chartPixel(axis->coordToPixel(cell.price)));
+        const Number *number = nullptr;
+        for (const Number &n : numbers)
+            if (priceEqual(n.price, cell.price))
+                number = &n;
+        const bool beside = !number || ChartPlot::markBeside(*hl, centre, number->box,
+                                                             number->cell);
+        mPlot.drawLimitMark(mPainter, hl, 1, 1, centre);
+        if (!beside) {
+            ChartPens &pens = mPlot.pens;
+            pens.fill(number->box, number->fill);
+            pens.set(number->color);
+            mPainter->drawText(number->cell, number->flags, number->text);
+        }
     }
 }
 

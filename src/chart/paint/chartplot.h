@@ -103,6 +103,11 @@ public:
     void drawLimitMark(QPainter *painter, const LimitCellState *highlight, int sizeA, int sizeB,
                        const QPoint &centre);
     void drawTdCount(QPainter *painter, const ClusterChartItem &bar, int x, double offset);
+    // Moves the centre of highlight's mark beside a number's box when the mark would cover
+    // it: to its right, else to its left, within room's columns. False when the mark covers
+    // the number and has no room beside it.
+    static bool markBeside(const LimitCellState &highlight, QPoint &centre, const QRect &number,
+                           const QRect &room);
     void drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText, int x0,
                             int x1);
     void drawCluster(QPainter *painter, int first, int last);

@@ -104,6 +104,27 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
     drawMarkShape(painter, pens, highlight->drawStyle, d, cx, cy, outline, fill);
 }
 
+bool ChartPlot::markBeside(const LimitCellState &highlight, QPoint &centre, const QRect &number,
+                           const QRect &room)
+{
+    // Each shape lies within half of the centre.
+    const int half = (qMax(highlight.maxDrawSize, 0) + 1) / 2;
+    const QRect mark(centre.x() - half, centre.y() - half, 2 * half + 1, 2 * half + 1);
+    if (number.isEmpty() || !mark.intersects(number.adjusted(-1, -1, 1, 1)))
+        return true;
+    const int right = number.right() + 2 + half;
+    if (right + half <= room.right()) {
+        centre.setX(right);
+        return true;
+    }
+    const int left = number.left() - 2 - half;
+    if (left - half >= room.left()) {
+        centre.setX(left);
+        return true;
+    }
+    return false;
+}
+
 QImage ChartPlot::cutToDrawn(const QImage &image, QPoint &offset)
 {
     int left = image.width();

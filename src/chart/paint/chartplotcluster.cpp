@@ -1815,6 +1815,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bool maxima = false;
             bool plainBody = false;
             bool bigTrades = false;
+            // The numbers of cells with big-trade marks, which the marks keep off.
+            QList<FootprintCells::Number> numbers;
             const bool keyed = ChartPaint::hasCellKeys(bar);
             const int n = int(bar.cells.size());
             const QList<ClusterCell> &list = bar.cells;
@@ -1949,13 +1951,17 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     if (!underHistNumber(full, textFlags, text, fm)) {
                         pens.set(col.text);
                         painter->drawText(full, textFlags, text);
+                        if (keyed && keys[CellCenterKey])
+                            numbers.append({cell.price, full,
+                                            fm.boundingRect(full, textFlags, text), textFlags,
+                                            text, col.text, col.fill});
                     }
                     mLabelKeepOut.append(full);
                 }
             }
             if (bigTrades) {
                 flushRuns();
-                cells.drawBigTrades(bar, xc, bigTrades);
+                cells.drawBigTrades(bar, xc, bigTrades, numbers);
             }
         }
 

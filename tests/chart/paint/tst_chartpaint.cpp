@@ -223,6 +223,8 @@ private slots:
     void tdCountFontAndStack();
     void barLabelsKeepApart_data();
     void barLabelsKeepApart();
+    void bigTradeMarkClearOfNumber_data();
+    void bigTradeMarkClearOfNumber();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
     void classicLettersAndBlocks();
@@ -856,6 +858,63 @@ void TstChartPaint::barLabelsKeepApart()
                                             .arg(b.bar)));
         }
     }
+}
+
+void TstChartPaint::bigTradeMarkClearOfNumber_data()
+{
+    QTest::addColumn<int>("barPx");
+    QTest::addColumn<int>("rowPx");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("style");
+    QTest::newRow("wide cell: circle beside the number") << 80 << 20 << 12 << 1;
+    QTest::newRow("wide cell: small square beside the number") << 80 << 20 << 6 << 0;
+    QTest::newRow("narrow cell: number written over the mark") << 22 << 16 << 14 << 1;
+}
+
+// A big-trade mark on a footprint cell with its number: the number's pixels are those of
+// the same cell without the mark, and the mark is still drawn.
+void TstChartPaint::bigTradeMarkClearOfNumber()
+{
+    QFETCH(int, barPx);
+    QFETCH(int, rowPx);
+    QFETCH(int, size);
+    QFETCH(int, style);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    r.addBar(cellsFrom(100, {40, 93, 75}));
+    r.addBar(cellsFrom(100, {40, 50, 60}));
+    ClusterChartItem &bar = r.doc.bars[0];
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(-1, -1 + double(plot.width()) / barPx));
+    r.valueAxis->setRange(QCPRange(99, 99 + double(plot.height()) / rowPx * kT));
+    const QImage plain = r.render();
+    r.doc.limitHighlights.insert(9, highlightWith(size, style, Qt::yellow, Qt::red));
+    bar.cells[1].highlightKeys[CellCenterKey] = 9;
+    bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    const QImage marked = r.render();
+
+    const double price = bar.cells[1].price;
+    // The cell's body: a row of the background above it.
+    const QRect cell(QPoint(r.xOf(0) + 1, r.yOf(price + kT / 2) + 2),
+                     QPoint(r.xOf(1) - 2, r.yOf(price - kT / 2) - 1));
+    // The cell's body, the maximum's colour here, at its left end.
+    const QColor fill = plain.pixelColor(cell.left() + 2, cell.center().y());
+    int numberPixels = 0;
+    int yellow = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (marked.pixel(x, y) == QColor(Qt::yellow).rgb())
+                ++yellow;
+            if (plain.pixel(x, y) == fill.rgb())
+                continue;
+            ++numberPixels;
+            QVERIFY2(marked.pixel(x, y) == plain.pixel(x, y),
+                     qPrintable(QStringLiteral("number pixel at %1,%2 covered").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(numberPixels > 10);
+    QVERIFY(yellow > 0);
 }
 
 void TstChartPaint::classicInitialBalancePeriods_data()
