@@ -334,12 +334,14 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
                      QPoint(left + pitch - 1,
                             chartPixel(axis->coordToPixel(b.low - tick / 2))));
     };
+    QRect after;
     const ClusterChartItem *const first = c->bars.constData();
     const bool anyLabel = mCotShow || mSizeShow || (mTdShow && bar.tdSequential != 0);
     if (anyLabel && std::less_equal<>()(first, &bar)
         && std::less<>()(&bar, first + c->bars.size())) {
         const qsizetype index = &bar - first;
-        mPlot.setLabelNeighbours(body(index - 1, x0 - pitch), body(index + 1, x1));
+        after = body(index + 1, x1);
+        mPlot.setLabelNeighbours(body(index - 1, x0 - pitch), after);
     }
     if (mCotShow) {
         useFont(cotFont);
@@ -428,6 +430,9 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
         }
     }
     if (mTdShow && bar.tdSequential != 0) {
+        // A count centred on the bar's left edge hangs over the bar before, drawn already;
+        // the bar after would still cut it.
+        mPlot.setLabelNeighbours(QRect(), after);
         mPlot.drawTdCount(mPainter, bar, x, tick / 2);
         forgetFont();
     }
