@@ -229,6 +229,9 @@ private:
     // INT_MAX where it drew none. A cell with a number that reaches down to it is drawn
     // on a box of the background, over the column.
     int vertColumnTop(int i) const;
+    // Fills box with the background where a column of the vertical histogram drawn in this
+    // paint runs under it, the full width of its bar.
+    void clearVertColumnsUnder(QPainter *painter, const QRect &box);
     QVector<int> mVertColumnTops;
     int mVertColumnFirst = 0;
     static void drawMarkShape(QPainter *painter, ChartPens &p, int style, int d, int cx, int cy,
@@ -254,6 +257,9 @@ private:
     void drawBox(QPainter *painter, int first, int last);
     void drawLine(QPainter *painter, int first, int last);
     void drawPeriodProfiles(QPainter *painter, int first, int last);
+    // Whether drawPeriodProfiles lays level bars over the bars: their cells' numbers are
+    // then written after it.
+    bool periodBarsOverCells() const;
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);
@@ -309,6 +315,9 @@ private:
         int flags = 0;
     };
     QList<PendingLabel> mPendingLabels;
+    // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
+    // drawPeriodHistogram: drawn on their boxes over the studies.
+    QList<PendingLabel> mPeriodSummaries;
     // A cell's number written by drawLateTexts, after the study lines, into r with flags.
     void addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
                      const QColor &color);

@@ -31,6 +31,27 @@ bool isTransparent(const QColor &c)
     return !c.isValid() || c.alpha() == 0;
 }
 
+// Relative luminance of an sRGB colour: 0 black, 1 white.
+double luminance(const QColor &c)
+{
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF())
+            + 0.0722 * linear(c.blueF());
+}
+
+// The luminance contrast of two colours, 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Below this a cell's digits blur into its fill.
+constexpr double kReadableContrast = 3.0;
+
 // The grid price k rows above base.
 double rowPrice(double base, qint64 k, double tick)
 {
@@ -296,6 +317,14 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
         }
         return boxBody;
     };
+    // Whether a zone drawn under the bars reaches into the row of price at bar i.
+    auto inZone = [&](int i, double price) {
+        for (const TarnexMark &m : std::as_const(c->tarnexMarks))
+            if (i >= m.firstBar && i <= m.lastBar && m.row >= 0 && m.row < c->tarnex.rows.size()
+                && m.low < price + tick / 2 && m.high > price - tick / 2)
+                return true;
+        return false;
+    };
     auto setFill = [&](const QColor &fill) {
         if (isTransparent(fill))
             pens.noBrush();
@@ -335,6 +364,24 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
     const int deltaType = c->deltaType;
 
+    // The box text is chosen for the body colour; on a fill of another colour (maximum,
+    // delta, zone) that it does not stand out from, the style's maximum text colour is
+    // written where that reads better.
+    QColor lastFill;
+    QColor lastText = boxText;
+    auto readableOn = [&](const QColor &fill) {
+        if (!fill.isValid() || fill.alpha() != 255 || fill == boxBody)
+            return boxText;
+        if (fill == lastFill)
+            return lastText;
+        lastFill = fill;
+        lastText = boxText;
+        const double own = contrast(boxText, fill);
+        if (own < kReadableContrast && maxVolumeTextColor.isValid()
+            && maxVolumeTextColor.alpha() == 255 && contrast(maxVolumeTextColor, fill) > own)
+            lastText = maxVolumeTextColor;
+        return lastText;
+    };
     ColumnMemory bodies;
     ColumnMemory sideLines;
     const int count = int(c->bars.size());
@@ -342,12 +389,23 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
     for (int i = qMax(0, first); i <= last; ++i) {
         ClusterChartItem &bar = c->bars[i];
         cells.useFont(valueFont);
+        // The top of the histogram's column under the bar: a cell with a number that
+        // reaches down to it hides the column inside its grid.
+        const int columnTop = textFits ? vertColumnTop(i) : INT_MAX;
         const int xl = mapX(i);
         const int xr = mapX(i + 1);
         const int xCentre = xl + pitch / 2;
         const bool valid = !std::isnan(bar.high) && !std::isnan(bar.low);
         auto cellRect = [&](double p) {
             return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
+        };
+        auto clearColumn = [&](const QRect &r, const QColor &fill, double price) {
+            if (r.bottom() < columnTop || (fill.isValid() && fill.alpha() == 255))
+                return;
+            // A zone lies over the column already, in its own colours.
+            if (inZone(i, price))
+                return;
+            fillBackground(painter, edges(xl + 1, r.top() + 1, xr - 1, r.bottom() - 1));
         };
 
         if (hiddenMax > 0 && !bar.hiddenLevels.isEmpty()) {
@@ -371,6 +429,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                 if (!textFits && isTransparent(fill))
                     fill = hiddenTickColor;
                 const QRect r = cellRect(level.price);
+                if (showText)
+                    clearColumn(r, fill, level.price);
                 pens.set(border);
                 setFill(fill);
                 outline(painter, r.left(), r.top(), r.right(), r.bottom());
@@ -507,6 +567,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     bodies.add(xl, y, y);
                     if (fill == boxBody)
                         fill = zoneFill(i, cell.price);
+                    if (textFits)
+                        clearColumn(r, fill, cell.price);
                     if (border != boxGrid) {
                         pens.set(border);
                         setFill(fill);
@@ -520,6 +582,8 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                     if (hl)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
+                    if (text == boxText)
+                        text = readableOn(fill);
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString number =
                             cells.valueTextWithin(type, v, hidden, valueMetrics, pitch);

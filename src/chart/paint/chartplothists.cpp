@@ -330,6 +330,42 @@ int ChartPlot::vertColumnTop(int i) const
     return k >= 0 && k < mVertColumnTops.size() ? mVertColumnTops.at(k) : INT_MAX;
 }
 
+void ChartPlot::clearVertColumnsUnder(QPainter *painter, const QRect &box)
+{
+    if (mVertColumnTops.isEmpty() || box.isEmpty())
+        return;
+    const int firstBar = mVertColumnFirst;
+    const int lastBar = mVertColumnFirst + int(mVertColumnTops.size()) - 1;
+    const double from = std::floor(mKeyTnAxis->pixelToCoord(box.left()));
+    const double to = std::floor(mKeyTnAxis->pixelToCoord(box.right() + 1));
+    if (std::isnan(from) || std::isnan(to) || to < firstBar || from > lastBar)
+        return;
+    // Per pixel column of the box, the highest column top of the bars over it.
+    QVarLengthArray<int, 128> tops(box.width());
+    std::fill(tops.begin(), tops.end(), INT_MAX);
+    const int i0 = int(qMax<double>(firstBar, from));
+    const int i1 = int(qMin<double>(lastBar, to));
+    for (int i = i0; i <= i1; ++i) {
+        const int top = vertColumnTop(i);
+        if (top > box.bottom())
+            continue;
+        const int x0 = qMax(px(i), box.left());
+        const int x1 = qMin(px(i + 1), box.right());
+        for (int x = x0; x <= x1; ++x)
+            tops[x - box.left()] = qMin(tops[x - box.left()], top);
+    }
+    for (int k = 0; k < tops.size();) {
+        const int top = tops[k];
+        int end = k + 1;
+        while (end < tops.size() && tops[end] == top)
+            ++end;
+        if (top != INT_MAX)
+            fillBackground(painter, QRect(QPoint(box.left() + k, qMax(top, box.top())),
+                                          QPoint(box.left() + end - 1, box.bottom())));
+        k = end;
+    }
+}
+
 bool ChartPlot::numbersKeepApart(int width, int pitch, const QFontMetrics &fm)
 {
     return pitch >= numberPitch(width, fm);
@@ -775,6 +811,7 @@ void ChartPlot::layOutHorzHists()
     if (lineMode || fm.boundingRect(QStringLiteral("0")).height() > tickH)
         return;
     const int gap = fm.boundingRect(QStringLiteral("0")).width();
+    const int textH = fm.height();
     const int rowCount = qMin<int>(rows.size(), HorzHistLevel::Slots);
     const SymbolInfoItem *sym = c->instrument;
     TnData *data = hub();
@@ -806,6 +843,11 @@ void ChartPlot::layOutHorzHists()
             mHistCover.append(QRect(QPoint(clip.left(), top + 2), QPoint(reach, bot)));
             mHistNumbersRight = qMax(mHistNumbersRight, reach);
         }
+        // A level on the plot's top or bottom edge would have its numbers cut there: they are
+        // not written, its columns are.
+        const int textTop = top + (bot - top + 1 - textH) / 2;
+        if (textTop < clip.top() || textTop + textH - 1 > clip.bottom())
+            continue;
         int textOffset = 0;
         for (int n = 0; n < rowCount; ++n) {
             const HorzHistItem &r = rows.at(n);
@@ -1008,6 +1050,14 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                         pens.fill(QRect(QPoint(s.x, y), QPoint(s.x + s.length, y)), s.color);
                 }
             } else {
+                // The bottom histogram's columns give way under the level's numbers and the
+                // gaps between them; the level's own columns are drawn over the cleared box.
+                QRect numbers;
+                for (qsizetype k = nextNumber; k < mHistNumbers.size()
+                     && priceEqual(mHistNumbers.at(k).price, price);
+                     ++k)
+                    numbers |= mHistNumbers.at(k).box;
+                clearVertColumnsUnder(painter, numbers);
                 for (const HistSegment &s : segments)
                     pens.fill(QRect(QPoint(s.x, top + 2), QPoint(s.x + s.length, bot)), s.color);
                 // The numbers are in level order, as laid out.
@@ -1045,8 +1095,6 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     painter->setFont(labelFont);
     const QFontMetrics lfm(labelFont);
     const int labelGap = int(10 * zoom());
-    // The labels' boxes: the notes drawn later keep out of them.
-    QList<QRect> rayLabels;
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
     auto anchorAt = [&](double price) {
@@ -1061,7 +1109,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const QRect volumeBox = lfm.boundingRect(volume);
         QRect box = nameBox.width() >= volumeBox.width() ? nameBox : volumeBox;
         box.moveRight(anchorAt(price) - labelGap);
-        // Along its ray, left of the trading marks and the live bar's percent it would cover.
+        // Along its ray, left of the trading marks, the live bar's percent and the labels of
+        // nearby rays it would cover.
         const int height = box.height();
         const QRect both(box.left(), y - r.mvWidth - height, box.width(),
                          2 * (height + r.mvWidth) + 1);
@@ -1073,7 +1122,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         // study lines do not show through.
         addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);
         addPendingText(box, Qt::AlignCenter | Qt::TextDontClip, volume, labelFont, r.colorMV);
-        rayLabels << nameAt << box;
+        // The next labels, and the notes drawn later, keep out of them.
+        mLabelKeepOut << nameAt << box;
         return box.left();
     };
 
@@ -1139,5 +1189,4 @@ void ChartPlot::drawHorzHists(QPainter *painter)
             painter->drawLine(x0, py(r.lowPrice), clip.right() - 1, py(r.lowPrice));
         }
     }
-    mLabelKeepOut += rayLabels;
 }

@@ -171,6 +171,14 @@ QList<BoxPeriod> boxesOf(const ClusterChart &doc, int n)
     return out;
 }
 
+// The box of a recorded text's glyphs, from its baseline point.
+QRect textBox(const Op &op)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(op.fontPixelSize);
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+}
+
 // The centre column of bar i of a double footprint.
 int centreOf(const PaintRig &r, int i)
 {
@@ -221,6 +229,10 @@ private slots:
     void boxNumbersOverStudyLines_data();
     void boxNumbersOverStudyLines();
     void boxHiddenJoinsCellText();
+    void boxNumbersOverHistogram_data();
+    void boxNumbersOverHistogram();
+    void boxNumbersReadableOnFill_data();
+    void boxNumbersReadableOnFill();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
     void boxZoomedOutSamePixels();
@@ -1072,8 +1084,10 @@ void TstChartPaintCluster::boxCellFills()
     QCOMPARE(fills(dev, zoneBack).size(), zoneFills);
     QCOMPARE(fills(dev, kDeltaBuy).size() + fills(dev, kDeltaSell).size(), deltaFills);
     QCOMPARE(texts(dev).size(), textCount);
+    // On the dark delta fill the box text would not stand out: the maximum's text colour.
     if (textCount)
-        QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen, kBoxText);
+        QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen,
+                 type == 1 ? r.settings.getColor("MaxVolumeTextColor") : kBoxText);
     // Fills keep one pixel of the grid around them.
     for (const QRectF &f : fills(dev, kBoxBody)) {
         QCOMPARE(int(f.left()), r.xOf(0) + 1);
@@ -1186,6 +1200,145 @@ void TstChartPaintCluster::boxHiddenJoinsCellText()
     // The level of its own is outlined in the hidden colour, unfilled with "BoxFillBody" off.
     const QList<QRectF> own = outlines(dev, QColor(128, 0, 255));
     QCOMPARE(own.size(), 2);
+}
+
+void TstChartPaintCluster::boxNumbersOverHistogram_data()
+{
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("cells unfilled") << false << 0 << false;
+    QTest::newRow("cells unfilled, a hidden level of its own") << false << 0 << true;
+    QTest::newRow("cells filled") << true << 0 << false;
+    QTest::newRow("delta cells") << false << 1 << false;
+}
+
+// The volume histogram along the bottom lies under the box chart's lower cells: no pixel of
+// its columns shows in the boxes of the numbers over it, the grid between the cells stays,
+// and the columns are still drawn beside the cells.
+void TstChartPaintCluster::boxNumbersOverHistogram()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, type);
+    QFETCH(bool, hidden);
+    PaintRig r(hub.get(), QSize(860, 430));
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "1");
+    r.doc.clusterType1 = type;
+    r.doc.hiddenTicks = hidden;
+    for (int i = 0; i < 12; ++i) {
+        ClusterChartItem &b = r.addBar(cellsFrom(100, {120, 340, 560, 999}, {-99, 99, -9, 9}));
+        if (hidden) {
+            b.hiddenLevels.append(HiddenLevel{100 + 5 * kT, 35, 1, 0});
+            b.maxHiddenVolume = 35;
+            r.doc.accumulateClusterMax(b, r.doc.clusterMax);
+        }
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    r.doc.boxPeriods1 = boxesOf(r.doc, 3);
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = r.doc.vhist2.rows[0];
+    v.state = v.active = true;
+    v.isLine = false;
+    v.hType = VertHistTypes::VtVol;
+    v.color = column;
+    v.twoColour = false;
+    // No numbers of its own: the columns alone, 60 % of the plot high.
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    // Bars of 60 pixels, rows of 16 from 99.75 up: the cells lie in the columns' band.
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    int numbers = 0;
+    for (const Op &op : dev.texts()) {
+        const QRect box = textBox(op) & r.plotRect();
+        ++numbers;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(numbers >= 12 * (hidden ? 5 : 4));
+    // The grid line between the second and third rows of the first box runs through.
+    const int gridY = r.yOf(100 + 1.5 * kT);
+    for (int x = r.xOf(0) + 1; x < r.xOf(3); ++x)
+        QVERIFY2(image.pixelColor(x, gridY) == kBoxGrid,
+                 qPrintable(QStringLiteral("no grid at %1,%2").arg(x).arg(gridY)));
+    // The columns beside the cells.
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
+}
+
+void TstChartPaintCluster::boxNumbersReadableOnFill_data()
+{
+    // Cells 10, 25 and 12 (deltas -3, 5, 2) in the box text (82, 82, 82), the maximum's text
+    // colour white.
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("maxShow");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("white");
+    QTest::newRow("red maximum") << true << 0 << "1" << QColor(255, 0, 0) << 1 << true;
+    QTest::newRow("dark maximum") << true << 0 << "1" << QColor(0, 0, 160) << 1 << true;
+    QTest::newRow("bright maximum keeps the box text")
+            << true << 0 << "1" << QColor(0, 255, 0) << 1 << false;
+    QTest::newRow("body cell keeps the box text")
+            << true << 0 << "1" << QColor(255, 0, 0) << 0 << false;
+    QTest::newRow("dark delta fill") << false << 1 << "0" << QColor(120, 40, 40) << 0 << true;
+    QTest::newRow("light delta fill keeps the box text")
+            << false << 1 << "0" << QColor(150, 230, 150) << 1 << false;
+}
+
+// A cell's number stands out from its own fill: on a fill the box text does not contrast
+// with, the digits are written in the maximum's text colour; elsewhere in the box text.
+void TstChartPaintCluster::boxNumbersReadableOnFill()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, type);
+    QFETCH(QString, maxShow);
+    QFETCH(QColor, fill);
+    QFETCH(int, row);
+    QFETCH(bool, white);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", maxShow);
+    const QColor maxText(255, 255, 255);
+    r.settings.setColor("MaxVolumeTextColor", maxText);
+    r.settings.setColor("MaxVolumeColor", fill);
+    r.settings.setColor("DeltaBuyColor", fill);
+    r.settings.setColor("DeltaSellColor", fill);
+    // Large enough for fully inked strokes.
+    r.settings.setInt("ValueFontSize", 16);
+    r.doc.clusterType1 = type;
+    r.addBar(cellsFrom(100, {10, 25, 12}, {-3, 5, 2}));
+    setPitch(r, 90, 28, 99);
+    const QImage image = r.render();
+    const double price = 100 + row * kT;
+    const QRect cell(QPoint(r.xOf(0) + 1, r.yOf(price + kT / 2) + 1),
+                     QPoint(r.xOf(1) - 1, r.yOf(price - kT / 2) - 1));
+    int inWhite = 0;
+    int inBoxText = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            inWhite += image.pixelColor(x, y) == maxText;
+            inBoxText += image.pixelColor(x, y) == kBoxText;
+        }
+    }
+    QCOMPARE(inWhite > 5, white);
+    QCOMPARE(inBoxText > 5, !white);
 }
 
 void TstChartPaintCluster::boxFixture()

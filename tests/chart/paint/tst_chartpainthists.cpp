@@ -217,14 +217,20 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void rayLabelsKeepApart_data();
+    void rayLabelsKeepApart();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
+    void numbersWholeAtPlotEdges_data();
+    void numbersWholeAtPlotEdges();
     void textsKeepApart_data();
     void textsKeepApart();
     void neighbourNumbersKeepASpace_data();
     void neighbourNumbersKeepASpace();
     void cellNumbersOverHistogram_data();
     void cellNumbersOverHistogram();
+    void profileNumbersOverHistogram_data();
+    void profileNumbersOverHistogram();
     void cellsGiveWayToNumbers_data();
     void cellsGiveWayToNumbers();
     void cellsKeepASpaceFromNumbers_data();
@@ -872,6 +878,96 @@ void TstChartPaintHists::rayLabelOverTdDigits()
     }
 }
 
+void TstChartPaintHists::rayLabelsKeepApart_data()
+{
+    // The "Today" ray a number of ticks under the "All" ray.
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a tick under: its name over the other's volume") << 1 << true;
+    QTest::newRow("on the same price: side by side") << 0 << true;
+    QTest::newRow("three ticks under: both at the edge") << 3 << false;
+}
+
+// Two rays close together: the second label gives way left along its own ray, so that no
+// pixel of one label lies in the other's box, and a label with room stays at the edge.
+void TstChartPaintHists::rayLabelsKeepApart()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, moves);
+    HistRig h(hub.get());
+    HorzHistItem &all = h.row(0);
+    all.mvRay = all.mvLabel = true;
+    all.tf = HorzHistTypes::VtfAll;
+    all.colorMV = QColor(0xe0, 0xa0, 0x20);
+    HorzHistItem &today = h.row(1);
+    today.mvRay = today.mvLabel = true;
+    today.tf = HorzHistTypes::VtfToday;
+    today.colorMV = QColor(0xe0, 0x40, 0xe0);
+    today.pocPrice = 102.5 - ticks * kT;
+    const auto boxesOf = [](const RecordingDevice &dev, const HorzHistItem &row,
+                            const QString &name) {
+        QList<QRect> out;
+        for (const Op &op : dev.texts())
+            if (op.pen == row.colorMV && (op.text == name || op.text == QLatin1String("100")))
+                out << textBox(op);
+        return out;
+    };
+
+    today.mvLabel = false;
+    const QList<QRect> allAlone = boxesOf(*paint(h.r), all, QStringLiteral("All"));
+    today.mvLabel = true;
+    all.mvLabel = false;
+    const QList<QRect> todayAlone = boxesOf(*paint(h.r), today, QStringLiteral("Today"));
+    all.mvLabel = true;
+    QCOMPARE(allAlone.size(), 2);
+    QCOMPARE(todayAlone.size(), 2);
+
+    const auto dev = paint(h.r);
+    const QList<QRect> allBoxes = boxesOf(*dev, all, QStringLiteral("All"));
+    const QList<QRect> todayBoxes = boxesOf(*dev, today, QStringLiteral("Today"));
+    QCOMPARE(allBoxes, allAlone);
+    QCOMPARE(todayBoxes.size(), 2);
+    // Still on its ray: the name above, the volume under it.
+    QCOMPARE(todayBoxes.at(0).top(), todayAlone.at(0).top());
+    QCOMPARE(todayBoxes.at(1).top(), todayAlone.at(1).top());
+    QCOMPARE(todayBoxes != todayAlone, moves);
+    for (const QRect &t : todayBoxes) {
+        QVERIFY(t.left() >= h.r.plotRect().left());
+        for (const QRect &a : allBoxes)
+            QVERIFY2(!t.intersects(a), qPrintable(QStringLiteral("label %1,%2 over %3,%4")
+                                                          .arg(t.x()).arg(t.y())
+                                                          .arg(a.x()).arg(a.y())));
+    }
+
+    // In each label's box only its own ink on the background.
+    const QImage img = h.r.render();
+    const QColor back = h.r.plot->background1();
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    const auto check = [&](const QList<QRect> &labels, const QColor &ink) {
+        for (const QRect &label : labels) {
+            int foreign = 0;
+            int inked = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    foreign += !(between(c.red(), back.red(), ink.red())
+                                 && between(c.green(), back.green(), ink.green())
+                                 && between(c.blue(), back.blue(), ink.blue()));
+                    inked += c != back;
+                }
+            }
+            QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 foreign pixels in %2,%3")
+                                                      .arg(foreign).arg(label.x())
+                                                      .arg(label.y())));
+            QVERIFY(inked > 10);
+        }
+    };
+    check(allBoxes, all.colorMV);
+    check(todayBoxes, today.colorMV);
+}
+
 void TstChartPaintHists::numbersOverStudyLines_data()
 {
     // A moving average level at a row of the histogram's numbers: its own numbers alone, or
@@ -929,6 +1025,60 @@ void TstChartPaintHists::numbersOverStudyLines()
     QVERIFY(inked > 5);
     // The line is drawn, under the digits.
     QVERIFY(lineSeen > 0);
+}
+
+void TstChartPaintHists::numbersWholeAtPlotEdges_data()
+{
+    // The level at the plot's top or bottom edge, its centre this many pixels inside; its
+    // row is 20 pixels high.
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("top, centre on the edge") << true << 0 << false;
+    QTest::newRow("top, 3 px inside") << true << 3 << false;
+    QTest::newRow("top, row whole") << true << 10 << true;
+    QTest::newRow("bottom, centre on the edge") << false << 0 << false;
+    QTest::newRow("bottom, 3 px inside") << false << 3 << false;
+    QTest::newRow("bottom, row whole") << false << 10 << true;
+}
+
+// A level whose numbers the plot's top or bottom edge would cut shows no digit of them, its
+// column stays; a level wholly in the plot, and the level next to the edge one, show theirs.
+void TstChartPaintHists::numbersWholeAtPlotEdges()
+{
+    QFETCH(bool, top);
+    QFETCH(int, inside);
+    QFETCH(bool, written);
+    HistRig h(hub.get());
+    const HorzHistItem &row = h.row(0);
+    // 80 pixels to a point of price.
+    const double shift = inside / 80.0;
+    if (top)
+        h.r.valueAxis->setRange(QCPRange(100 + shift, 105 + shift));
+    else
+        h.r.valueAxis->setRange(QCPRange(100 - shift, 105 - shift));
+    const double edgeLevel = top ? 105 : 100;
+    const double nextLevel = top ? 105 - kT : 100 + kT;
+    const QImage img = h.r.render();
+    const QRect plot = h.r.plotRect();
+    // The digits are light on the dark columns and background.
+    auto inRow = [&](double price, auto &&counts) {
+        const int y = h.r.yOf(price);
+        int n = 0;
+        for (int py = qMax(plot.top(), y - 9); py <= qMin(plot.bottom(), y + 9); ++py)
+            for (int x = plot.left(); x < plot.left() + 100; ++x)
+                n += counts(img.pixelColor(x, py)) ? 1 : 0;
+        return n;
+    };
+    auto digit = [](const QColor &c) { return c.lightness() > 160; };
+    auto column = [&](const QColor &c) { return c == row.color; };
+    const int edgeDigits = inRow(edgeLevel, digit);
+    if (written)
+        QVERIFY2(edgeDigits > 5, qPrintable(QString::number(edgeDigits)));
+    else
+        QCOMPARE(edgeDigits, 0);
+    QVERIFY(inRow(edgeLevel, column) > 0);
+    QVERIFY(inRow(nextLevel, digit) > 5);
 }
 
 void TstChartPaintHists::textsKeepApart_data()
@@ -1166,6 +1316,85 @@ void TstChartPaintHists::cellNumbersOverHistogram()
     QVERIFY(columnPixels > 0);
 }
 
+void TstChartPaintHists::profileNumbersOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("barW");
+    QTest::newRow("box chart") << 3 << 20;
+    QTest::newRow("box chart, bars of 6 pixels") << 3 << 6;
+    QTest::newRow("footprint") << 1 << 20;
+    QTest::newRow("double footprint") << 2 << 20;
+}
+
+// The left profile's numbers over the volume histogram along the bottom: no pixel of its
+// columns shows under a level's numbers or between them, the profile's own columns there
+// are the same as without the histogram, and the histogram is still drawn right of them.
+void TstChartPaintHists::profileNumbersOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(int, barW);
+    HistRig h(hub.get());
+    h.r.doc.chartKind = kind;
+    HorzHistItem &volume = h.row(0);
+    HorzHistItem &delta = h.row(1, HorzHistTypes::VtDelta);
+    delta.colorBuy = QColor(0x31, 0xa1, 0x31);
+    delta.colorSell = QColor(0xa1, 0x31, 0x31);
+    // Short columns: the numbers reach past them, over the bottom histogram.
+    volume.maxValue = 400;
+    delta.maxValue = 400;
+    h.r.doc.bars.clear();
+    h.r.doc.vertHistMax = VertHistMax();
+    for (int i = 0; i < 300; ++i) {
+        ClusterChartItem &b = h.r.addBar({{101, 40 + i % 7, 3}, {101.25, 60 + i % 5, -4}},
+                                         101, 101.25);
+        h.r.doc.accumulateVertHistMax(b, h.r.doc.vertHistMax);
+    }
+    const double bars = double(h.r.plotRect().width()) / barW;
+    h.r.keyAxis->setRange(QCPRange(0, bars));
+    switchOffVertRows(h.r);
+    const QImage plain = h.r.render();
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(h.r, 0, VertHistTypes::VtVol, column);
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    const QImage image = h.r.render();
+    const auto dev = paint(h.r);
+    // A level's numbers and the gap between them, by their baseline.
+    QMap<int, QRect> levels;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != volume.colorText && op.pen != delta.colorText)
+            continue;
+        const QRect box = textBox(op) & h.r.plotRect();
+        if (box.bottom() >= h.r.plotRect().bottom() - 240)
+            levels[int(op.at.y())] |= box;
+    }
+    int ownSeen = 0;
+    for (const QRect &box : std::as_const(levels)) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under the numbers at %1,%2")
+                                            .arg(x).arg(y)));
+                const QColor was = plain.pixelColor(x, y);
+                if (was == volume.color || was == volume.colorMV || was == delta.colorBuy
+                    || was == delta.colorSell) {
+                    ++ownSeen;
+                    QVERIFY2(image.pixelColor(x, y) == was,
+                             qPrintable(QStringLiteral("profile column lost at %1,%2")
+                                                .arg(x).arg(y)));
+                }
+            }
+        }
+    }
+    QVERIFY(levels.size() >= 5);
+    QVERIFY(ownSeen > 0);
+    int columnPixels = 0;
+    for (int x = h.r.plotRect().left() + 200; x < h.r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, h.r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
+}
+
 void TstChartPaintHists::cellsGiveWayToNumbers_data()
 {
     // Ten bars from the plot's left edge, under the volume and delta numbers of the
@@ -1213,8 +1442,9 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
         else
             ++cells;
     }
-    // A volume and a delta number on each of the 21 levels.
-    QCOMPARE(numbers, 42);
+    // A volume and a delta number on each of the 19 levels wholly in the plot; those of the
+    // two levels on its edges would be cut there.
+    QCOMPARE(numbers, 38);
     // No cell's number is cut by a column filled over it.
     QList<QRectF> columns;
     for (const QColor &c : {volume.color, volume.colorMV, delta.colorBuy, delta.colorSell})
