@@ -792,6 +792,9 @@ void TstChartPaint::barLabelsKeepApart()
     r.doc.stCot.setInt("FontSize", 9);
     r.doc.stTDSequential.setBool("Show", true);
     r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    // A frame colour of the boxes alone.
+    const QColor frame(0x12, 0x9a, 0x56);
+    r.doc.stCot.setColor("ColorRect", frame);
     int top = 0;
     for (int h : highs) {
         QList<qint64> volumes(h + 1, 5);
@@ -805,12 +808,14 @@ void TstChartPaint::barLabelsKeepApart()
     const double upper = 100 + (top + topRoom) * kT + kT / 2;
     r.valueAxis->setRange(QCPRange(upper - r.plotRect().height() / double(PaintRig::kRowPx) * kT,
                                    upper));
-    r.render();
+    const QImage image = r.render();
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
 
     const QRect plot = r.plotRect();
-    const QColor frame = r.doc.stCot.getColor("ColorRect");
+    // No box runs out of the plot: none of its frame on the plot's top row or left column.
+    QCOMPARE(countColor(image, QRect(plot.left(), plot.top(), plot.width(), 1), frame), 0);
+    QCOMPARE(countColor(image, QRect(plot.left(), plot.top(), 1, plot.height()), frame), 0);
     // Every label with the bar it belongs to: boxes start at the bar, counts are centred on it.
     struct Label
     {
