@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace ClusterTypes;
 using ChartPaint::edges;
@@ -262,15 +263,30 @@ void FootprintCells::drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level,
     mPlot.keepClear(full);
 }
 
-void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible)
+void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible,
+                                   const QList<Number> &numbers)
 {
     if (!anyVisible || mChart->hideBizEdoru)
         return;
     TnAxis *axis = mPlot.tnValueAxis();
     for (const ClusterCell &cell : bar.cells) {
-        if (const LimitCellState *hl = highlight(cell.highlightKeys[CellCenterKey]))
-            mPlot.drawLimitMark(mPainter, hl, 1, 1,
-                                QPoint(x, chartPixel(axis->coordToPixel(cell.price))));
+        const LimitCellState *hl = highlight(cell.highlightKeys[CellCenterKey]);
+        if (!hl)
+            continue;
+        QPoint centre(x, chartPixel(axis->coordToPixel(cell.price)));
+        const Number *number = nullptr;
+        for (const Number &n : numbers)
+            if (priceEqual(n.price, cell.price))
+                number = &n;
+        const bool beside = !number || ChartPlot::markBeside(*hl, centre, number->box,
+                                                             number->cell);
+        mPlot.drawLimitMark(mPainter, hl, 1, 1, centre);
+        if (!beside) {
+            ChartPens &pens = mPlot.pens;
+            pens.fill(number->box, number->fill);
+            pens.set(number->color);
+            mPainter->drawText(number->cell, number->flags, number->text);
+        }
     }
 }
 
@@ -305,9 +321,32 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
     const int lowRow = chartPixel(axis->coordToPixel(bar.low - tick / 2));
     c->labelStackUp = 0;
     c->labelStackDown = 0;
+    // The bodies of the bars beside, one pitch wide: a label wider than its bar gives way
+    // to them rather than run under their frames and cells.
+    const int pitch = x1 - x0;
+    auto body = [&](qsizetype j, int left) {
+        if (j < 0 || j >= c->bars.size())
+            return QRect();
+        const ClusterChartItem &b = c->bars.at(j);
+        if (std::isnan(b.high) || std::isnan(b.low))
+            return QRect();
+        return QRect(QPoint(left, chartPixel(axis->coordToPixel(b.high + tick / 2)) - 1),
+                     QPoint(left + pitch - 1,
+                            chartPixel(axis->coordToPixel(b.low - tick / 2))));
+    };
+    QRect after;
+    const ClusterChartItem *const first = c->bars.constData();
+    const bool anyLabel = mCotShow || mSizeShow || (mTdShow && bar.tdSequential != 0);
+    if (anyLabel && std::less_equal<>()(first, &bar)
+        && std::less<>()(&bar, first + c->bars.size())) {
+        const qsizetype index = &bar - first;
+        after = body(index + 1, x1);
+        mPlot.setLabelNeighbours(body(index - 1, x0 - pitch), after);
+    }
     if (mCotShow) {
         useFont(cotFont);
         const QFontMetrics fm(cotFont);
+        const int space = fm.horizontalAdvance(QLatin1Char(' '));
         auto cotLabel = [&](qint64 value, qint64 key, bool high) {
             const QString t = volumeText(value);
             const QRect b = fm.boundingRect(t);
@@ -318,12 +357,17 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
             if (high) {
                 const int bottom = highRow - 2 - c->labelStackUp;
                 r = edges(left, bottom - (th - 1), left + tw - 1, bottom);
-                c->labelStackUp += th;
             } else {
                 const int top = lowRow + 2 + c->labelStackDown;
                 r = edges(left, top, left + tw - 1, top + th - 1);
-                c->labelStackDown += th;
             }
+            // A box that would be cut or meet another bar's label is not written.
+            if (!mPlot.barLabelFits(r, bar, space))
+                return;
+            if (high)
+                c->labelStackUp += th;
+            else
+                c->labelStackDown += th;
             QColor frameC = mCotRect;
             QColor textC = value < 0 ? mCotSell : mCotBuy;
             if (const LimitCellState *hl = highlight(key)) {
@@ -338,6 +382,7 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
             pens.set(textC);
             mPainter->drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, t);
             mPlot.keepClear(r);
+            mPlot.keepBarLabel(r, bar);
         };
         cotLabel(bar.deltaSinceHigh, bar.highlightKeys[BarKeyCotHigh], true);
         cotLabel(bar.deltaSinceLow, bar.highlightKeys[BarKeyCotLow], false);
@@ -351,30 +396,47 @@ void FootprintCells::drawLabels(ClusterChartItem &bar, int x0, int x1, int x, bo
         if (const LimitCellState *hl = highlight(bar.highlightKeys[BarKeySize]))
             if (isSet(hl->font))
                 color = hl->font;
-        const QRect b = QFontMetrics(mSizeFont).boundingRect(t);
+        const QFontMetrics fm(mSizeFont);
+        const QRect b = fm.boundingRect(t);
         const int left = x0;
         const int width = centred ? x1 - x0 : b.width();
+        const bool below = mPlot.barSizePosition == QLatin1String("B");
         QRect r;
-        if (mPlot.barSizePosition == QLatin1String("B")) {
+        if (below) {
             const int top = lowRow + 2 + c->labelStackDown;
             r = QRect(left, top, width, b.height());
-            c->labelStackDown += b.height();
         } else {
             const int bottom = highRow - 2 - c->labelStackUp;
             r = QRect(left, bottom - b.height() + 1, width, b.height());
-            c->labelStackUp += b.height();
         }
-        const int flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip;
-        if (!mPlot.underHistNumber(r, flags, t, QFontMetrics(mSizeFont))) {
-            pens.set(color);
-            mPainter->drawText(r, flags, t);
+        // The text's own box, for a centred text narrower than the bar.
+        QRect text = r;
+        if (centred) {
+            text.setLeft(r.left() + (r.width() - b.width()) / 2);
+            text.setWidth(b.width());
         }
-        mPlot.keepClear(r);
+        if (mPlot.barLabelFits(text, bar, fm.horizontalAdvance(QLatin1Char(' ')))) {
+            if (below)
+                c->labelStackDown += b.height();
+            else
+                c->labelStackUp += b.height();
+            const int flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::TextDontClip;
+            if (!mPlot.underHistNumber(r, flags, t, fm)) {
+                pens.set(color);
+                mPainter->drawText(r, flags, t);
+            }
+            mPlot.keepClear(r);
+            mPlot.keepBarLabel(text, bar);
+        }
     }
     if (mTdShow && bar.tdSequential != 0) {
+        // A count centred on the bar's left edge hangs over the bar before, drawn already;
+        // the bar after would still cut it.
+        mPlot.setLabelNeighbours(QRect(), after);
         mPlot.drawTdCount(mPainter, bar, x, tick / 2);
         forgetFont();
     }
+    mPlot.setLabelNeighbours(QRect(), QRect());
 }
 
 void FootprintCells::useFont(const QFont &font)

@@ -128,8 +128,22 @@ public:
     void drawHiddenLevel(ClusterChartItem &bar, HiddenLevel &level, const QRect &full,
                          bool profile, qint64 hiddenMax, bool towardsRight, bool showText,
                          bool barValid, int rowH);
-    // The big-trade marks of a bar at column x, when one of its visible cells has one.
-    void drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible);
+    // A cell's number as drawn: its cell, flags, text and colours, the box of its glyphs.
+    struct Number
+    {
+        double price;
+        QRect cell;
+        QRect box;
+        int flags;
+        QString text;
+        QColor color;
+        QColor fill;
+    };
+    // The big-trade marks of a bar at column x, when one of its visible cells has one. A
+    // mark goes beside its cell's number in numbers; with no room there the number is
+    // written again over the mark, on its fill.
+    void drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible,
+                       const QList<Number> &numbers = {});
     // The TPO Cluster value-area lines from x0 to x1, when the bar has a value area.
     void drawValueArea(const ClusterChartItem &bar, int x0, int x1);
 

@@ -344,6 +344,8 @@ void ChartPlot::drawPlot(QPainter *painter)
         return;
     pens.begin(painter);
     mLabelKeepOut.clear();
+    mBarLabels.clear();
+    mLabelNeighbours[0] = mLabelNeighbours[1] = QRect();
     mLineLabels.clear();
     mPendingLabels.clear();
     mLateTexts.clear();

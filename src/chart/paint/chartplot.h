@@ -103,6 +103,11 @@ public:
     void drawLimitMark(QPainter *painter, const LimitCellState *highlight, int sizeA, int sizeB,
                        const QPoint &centre);
     void drawTdCount(QPainter *painter, const ClusterChartItem &bar, int x, double offset);
+    // Moves the centre of highlight's mark beside a number's box when the mark would cover
+    // it: to its right, else to its left, within room's columns. False when the mark covers
+    // the number and has no room beside it.
+    static bool markBeside(const LimitCellState &highlight, QPoint &centre, const QRect &number,
+                           const QRect &room);
     void drawClassicProfile(QPainter *painter, const ClusterChartItem &bar, bool showText, int x0,
                             int x1);
     void drawCluster(QPainter *painter, int first, int last);
@@ -110,6 +115,19 @@ public:
     QString crosshairText(int bar, double price);
     // A text of this paint that the ray labels and notes drawn later keep clear of.
     void keepClear(const QRect &box) { mLabelKeepOut.append(box); }
+    // Whether a label of bar fits in box: wholly inside the plot and a space clear of the
+    // labels other bars wrote in this paint (labels of one bar stack by themselves). The
+    // painters write the bars from left to right.
+    bool barLabelFits(const QRect &box, const ClusterChartItem &bar, int space);
+    // A label of bar that barLabelFits() let in.
+    void keepBarLabel(const QRect &box, const ClusterChartItem &bar);
+    // The bodies of the bars beside the one whose labels come next, which its labels do not
+    // enter either; empty rectangles for none.
+    void setLabelNeighbours(const QRect &before, const QRect &after)
+    {
+        mLabelNeighbours[0] = before;
+        mLabelNeighbours[1] = after;
+    }
     // Whether text drawn into r with the horizontal alignment of flags meets a number or a
     // column of the left-edge profile, which are drawn over the bars, or comes within a
     // space of one: the text gives way.
@@ -386,6 +404,13 @@ private:
     // trades, the order line labels, the book and flow columns at the edge, the live bar's
     // complete percent, the footprint's cells with numbers and their labels.
     QList<QRect> mLabelKeepOut;
+    struct BarLabel
+    {
+        QRect box;
+        const ClusterChartItem *bar;
+    };
+    QList<BarLabel> mBarLabels;
+    QRect mLabelNeighbours[2];
     QList<HistNumber> mHistNumbers;
     // The numbers' boxes and the levels' columns, which the cells' texts give way to.
     QList<QRect> mHistCover;

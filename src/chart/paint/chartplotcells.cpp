@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kLetterFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
@@ -102,6 +104,27 @@ void ChartPlot::drawLimitMark(QPainter *painter, const LimitCellState *highlight
     drawMarkShape(painter, pens, highlight->drawStyle, d, cx, cy, outline, fill);
 }
 
+bool ChartPlot::markBeside(const LimitCellState &highlight, QPoint &centre, const QRect &number,
+                           const QRect &room)
+{
+    // Each shape lies within half of the centre.
+    const int half = (qMax(highlight.maxDrawSize, 0) + 1) / 2;
+    const QRect mark(centre.x() - half, centre.y() - half, 2 * half + 1, 2 * half + 1);
+    if (number.isEmpty() || !mark.intersects(number.adjusted(-1, -1, 1, 1)))
+        return true;
+    const int right = number.right() + 2 + half;
+    if (right + half <= room.right()) {
+        centre.setX(right);
+        return true;
+    }
+    const int left = number.left() - 2 - half;
+    if (left - half >= room.left()) {
+        centre.setX(left);
+        return true;
+    }
+    return false;
+}
+
 QImage ChartPlot::cutToDrawn(const QImage &image, QPoint &offset)
 {
     int left = image.width();
@@ -171,18 +194,52 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         const int y = py(bar.high + offset);
         const int bottom = y - 2 - chart->labelStackUp;
         r = edges(left, bottom - (bh - 1), left + bw - 1, bottom);
-        chart->labelStackUp += bh;
     } else {
         const int y = py(bar.low - offset);
         const int top = y + 2 + chart->labelStackDown;
         r = edges(left, top, left + bw - 1, top + bh - 1);
-        chart->labelStackDown += bh;
     }
     const QFontMetrics fm(font);
+    // A count that would be cut or meet another bar's label gives way.
+    if (!barLabelFits(r, bar, fm.horizontalAdvance(QLatin1Char(' '))))
+        return;
+    if (count > 0)
+        chart->labelStackUp += bh;
+    else
+        chart->labelStackDown += bh;
     if (!underHistNumber(r, Qt::AlignLeft, text, fm)
         && !nearLateText(r, fm.horizontalAdvance(QLatin1Char(' '))))
         painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
     mLabelKeepOut.append(r);
+    keepBarLabel(r, bar);
+}
+
+bool ChartPlot::barLabelFits(const QRect &box, const ClusterChartItem &bar, int space)
+{
+    if (!clipRect().contains(box))
+        return false;
+    // Bars come from the left: labels ending well left of this one meet no later label.
+    const int gone = box.left() - box.width() - space;
+    mBarLabels.erase(std::remove_if(mBarLabels.begin(), mBarLabels.end(),
+                                    [gone](const BarLabel &l) { return l.box.right() < gone; }),
+                     mBarLabels.end());
+    for (const QRect &body : mLabelNeighbours) {
+        if (!body.isEmpty() && body.intersects(box))
+            return false;
+    }
+    // Side by side a space apart, one above the other a row apart.
+    const QRect wide = box.adjusted(-space, 0, space, 0);
+    const QRect tall = box.adjusted(0, -1, 0, 1);
+    for (const BarLabel &l : std::as_const(mBarLabels)) {
+        if (l.bar != &bar && (l.box.intersects(wide) || l.box.intersects(tall)))
+            return false;
+    }
+    return true;
+}
+
+void ChartPlot::keepBarLabel(const QRect &box, const ClusterChartItem &bar)
+{
+    mBarLabels.append(BarLabel{box, &bar});
 }
 
 bool ChartPlot::nearLateText(const QRect &r, int space) const

@@ -1828,6 +1828,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
             bool maxima = false;
             bool plainBody = false;
             bool bigTrades = false;
+            // The numbers of cells with big-trade marks, which the marks keep off.
+            QList<FootprintCells::Number> numbers;
             const bool keyed = ChartPaint::hasCellKeys(bar);
             const int n = int(bar.cells.size());
             const QList<ClusterCell> &list = bar.cells;
@@ -1959,14 +1961,19 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString text = cells.valueTextWithin(type, v, hidden, fm, textRoom);
                     // Written after the study lines, over them.
-                    if (!underHistNumber(full, textFlags, text, fm))
+                    if (!underHistNumber(full, textFlags, text, fm)) {
                         addLateText(full, textFlags, text, valueFont, col.text);
+                        if (keyed && keys[CellCenterKey])
+                            numbers.append({cell.price, full,
+                                            fm.boundingRect(full, textFlags, text), textFlags,
+                                            text, col.text, col.fill});
+                    }
                     mLabelKeepOut.append(full);
                 }
             }
             if (bigTrades) {
                 flushRuns();
-                cells.drawBigTrades(bar, xc, bigTrades);
+                cells.drawBigTrades(bar, xc, bigTrades, numbers);
             }
         }
 

@@ -115,14 +115,31 @@ void ChartPlot::drawLineTick(QPainter *painter, int first, int last)
                 painter->drawLine(x + 1, y, boxRight > 0 ? boxRight : x + w, y);
             }
         }
+        constexpr int textFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+        const QRect textRect = edges(x + 1, yTop, x + tw, yTop + qMax(rowH, 1) - 2);
+        const QColor &textC = hl && isSet(hl->font) ? hl->font : textColor;
         if (textDue) {
-            pens.set(hl && isSet(hl->font) ? hl->font : textColor);
-            painter->drawText(edges(x + 1, yTop, x + tw, yTop + qMax(rowH, 1) - 2),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+            pens.set(textC);
+            painter->drawText(textRect, textFlags, text);
         }
-        if (e.highlightKeys[1] && !c->hideBizEdoru)
-            drawLimitMark(painter, highlightOf(limits, e.highlightKeys[1]), 1, 1,
-                          QPoint(markX, y));
+        const LimitCellState *big = e.highlightKeys[1] && !c->hideBizEdoru
+                ? highlightOf(limits, e.highlightKeys[1])
+                : nullptr;
+        if (big) {
+            // The mark goes beside the number, or the number is written again over it.
+            QPoint centre(markX, y);
+            const QRect number = textDue ? fm.boundingRect(textRect, textFlags, text) : QRect();
+            const bool beside = markBeside(*big, centre, number, clipRect());
+            drawLimitMark(painter, big, 1, 1, centre);
+            if (!beside) {
+                if (hl && isSet(hl->back) && boxDue)
+                    pens.fill(number, hl->back);
+                else
+                    fillBackground(painter, number);
+                pens.set(textC);
+                painter->drawText(textRect, textFlags, text);
+            }
+        }
     };
 
     if (byTime) {

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -222,6 +223,10 @@ private slots:
     void tdCountFontAndStack();
     void tdCountGivesWayToNumbers_data();
     void tdCountGivesWayToNumbers();
+    void barLabelsKeepApart_data();
+    void barLabelsKeepApart();
+    void bigTradeMarkClearOfNumber_data();
+    void bigTradeMarkClearOfNumber();
     void classicInitialBalancePeriods_data();
     void classicInitialBalancePeriods();
     void classicLettersAndBlocks();
@@ -722,6 +727,8 @@ void TstChartPaint::tdCountFontAndStack()
     ClusterChartItem &bar = r.addBar(cellsFrom(100, {10, 20, 30}));
     r.doc.stTDSequential.setBool("Show", true);
     r.doc.stTDSequential.setInt("ShowValueFrom", 3);
+    // Room under the low for the down label.
+    r.setView(0, 99);
     r.render();
     RecordingDevice dev(r.item.viewport().size());
     {
@@ -795,6 +802,177 @@ void TstChartPaint::tdCountGivesWayToNumbers()
     QCOMPARE(r.xOf(1) - r.xOf(0), pitch);
     QCOMPARE(t.contains("7"), written);
     QCOMPARE(t.count("33"), 1);
+}
+
+void TstChartPaint::barLabelsKeepApart_data()
+{
+    QTest::addColumn<double>("firstBar");
+    QTest::addColumn<QList<int>>("highs");
+    QTest::addColumn<qint64>("cot");
+    QTest::addColumn<int>("topRoom");
+    QTest::addColumn<int>("td");
+    QTest::addColumn<QList<int>>("boxed");
+    // Bars 20 px apart; a box of "-15,916" is wider than a bar, one of "7" is not.
+    QTest::newRow("wide boxes at one height")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(-15916) << 10 << 0 << QList<int>{0, 2};
+    QTest::newRow("wide boxes at falling heights")
+            << -0.5 << QList<int>{10, 6, 2} << qint64(-15916) << 10 << 0 << QList<int>{0, 1, 2};
+    QTest::newRow("wide box beside a taller bar")
+            << -0.5 << QList<int>{2, 6, 2} << qint64(-15916) << 10 << 0 << QList<int>{1, 2};
+    QTest::newRow("TD counts beside wide boxes")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(-15916) << 10 << 9 << QList<int>{0, 2};
+    QTest::newRow("TD counts over narrow boxes")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(7) << 10 << 9 << QList<int>{0, 1, 2};
+    QTest::newRow("box cut at the plot's top")
+            << -0.5 << QList<int>{2, 2, 2} << qint64(7) << 1 << 0 << QList<int>{};
+    QTest::newRow("box cut at the plot's left edge")
+            << 0.5 << QList<int>{2, 2, 2} << qint64(7) << 10 << 0 << QList<int>{1, 2};
+}
+
+// The COT boxes and TD counts above and below footprint bars: none is cut at the plot's
+// edge, and none touches or overlaps another bar's.
+void TstChartPaint::barLabelsKeepApart()
+{
+    QFETCH(double, firstBar);
+    QFETCH(QList<int>, highs);
+    QFETCH(qint64, cot);
+    QFETCH(int, topRoom);
+    QFETCH(int, td);
+    QFETCH(QList<int>, boxed);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.doc.stCot.setBool("Show", true);
+    r.doc.stCot.setInt("FontSize", 9);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    // A frame colour of the boxes alone.
+    const QColor frame(0x12, 0x9a, 0x56);
+    r.doc.stCot.setColor("ColorRect", frame);
+    int top = 0;
+    for (int h : highs) {
+        QList<qint64> volumes(h + 1, 5);
+        ClusterChartItem &bar = r.addBar(cellsFrom(100, volumes));
+        bar.deltaSinceHigh = cot;
+        bar.deltaSinceLow = 0;
+        bar.tdSequential = td;
+        top = qMax(top, h);
+    }
+    r.setView(firstBar, 0);
+    const double upper = 100 + (top + topRoom) * kT + kT / 2;
+    r.valueAxis->setRange(QCPRange(upper - r.plotRect().height() / double(PaintRig::kRowPx) * kT,
+                                   upper));
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+
+    const QRect plot = r.plotRect();
+    // No box runs out of the plot: none of its frame on the plot's top row or left column.
+    QCOMPARE(countColor(image, QRect(plot.left(), plot.top(), plot.width(), 1), frame), 0);
+    QCOMPARE(countColor(image, QRect(plot.left(), plot.top(), 1, plot.height()), frame), 0);
+    // Every label with the bar it belongs to: boxes start at the bar, counts are centred on it.
+    struct Label
+    {
+        QRect box;
+        int bar;
+    };
+    QList<Label> labels;
+    QList<int> highBoxes;
+    for (const QRectF &o : outlines(dev, frame)) {
+        const QRect box = o.toRect().adjusted(0, 0, 1, 1);
+        int bar = -1;
+        for (int i = 0; i < highs.size(); ++i)
+            if (box.left() == r.xOf(i))
+                bar = i;
+        QVERIFY2(bar >= 0, "a box that starts at no bar");
+        labels.append({box, bar});
+        if (box.bottom() < r.yOf(100 + highs.at(bar) * kT))
+            highBoxes.append(bar);
+    }
+    const QString count = QString::number(td);
+    for (const Op &op : dev.texts()) {
+        if (td == 0 || op.text != count || op.fontPixelSize != r.plot->tdBigFont.pixelSize())
+            continue;
+        const QFontMetrics fm(r.plot->tdBigFont);
+        const QRect b = fm.boundingRect(op.text);
+        const QRect box(op.at.toPoint() + b.topLeft(), b.size());
+        int bar = -1;
+        for (int i = 0; i < highs.size(); ++i)
+            if (qAbs(box.center().x() - r.xOf(i)) <= 1)
+                bar = i;
+        QVERIFY2(bar >= 0, "a count centred on no bar");
+        labels.append({box, bar});
+    }
+    std::sort(highBoxes.begin(), highBoxes.end());
+    QCOMPARE(highBoxes, boxed);
+    for (const Label &a : labels) {
+        QVERIFY2(plot.contains(a.box),
+                 qPrintable(QStringLiteral("label of bar %1 cut").arg(a.bar)));
+        for (const Label &b : labels) {
+            if (a.bar != b.bar)
+                QVERIFY2(!a.box.adjusted(-1, 0, 1, 0).intersects(b.box)
+                                 && !a.box.adjusted(0, -1, 0, 1).intersects(b.box),
+                         qPrintable(QStringLiteral("labels of bars %1 and %2 meet")
+                                            .arg(a.bar)
+                                            .arg(b.bar)));
+        }
+    }
+}
+
+void TstChartPaint::bigTradeMarkClearOfNumber_data()
+{
+    QTest::addColumn<int>("barPx");
+    QTest::addColumn<int>("rowPx");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("style");
+    QTest::newRow("wide cell: circle beside the number") << 80 << 20 << 12 << 1;
+    QTest::newRow("wide cell: small square beside the number") << 80 << 20 << 6 << 0;
+    QTest::newRow("narrow cell: number written over the mark") << 22 << 16 << 14 << 1;
+}
+
+// A big-trade mark on a footprint cell with its number: the number's pixels are those of
+// the same cell without the mark, and the mark is still drawn.
+void TstChartPaint::bigTradeMarkClearOfNumber()
+{
+    QFETCH(int, barPx);
+    QFETCH(int, rowPx);
+    QFETCH(int, size);
+    QFETCH(int, style);
+    PaintRig r(hub.get());
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    r.addBar(cellsFrom(100, {40, 93, 75}));
+    r.addBar(cellsFrom(100, {40, 50, 60}));
+    ClusterChartItem &bar = r.doc.bars[0];
+    const QRect plot = r.plotRect();
+    r.keyAxis->setRange(QCPRange(-1, -1 + double(plot.width()) / barPx));
+    r.valueAxis->setRange(QCPRange(99, 99 + double(plot.height()) / rowPx * kT));
+    const QImage plain = r.render();
+    r.doc.limitHighlights.insert(9, highlightWith(size, style, Qt::yellow, Qt::red));
+    bar.cells[1].highlightKeys[CellCenterKey] = 9;
+    bar.cellKeys = ChartDataItem::CellKeysUnknown;
+    const QImage marked = r.render();
+
+    const double price = bar.cells[1].price;
+    // The cell's body: a row of the background above it.
+    const QRect cell(QPoint(r.xOf(0) + 1, r.yOf(price + kT / 2) + 2),
+                     QPoint(r.xOf(1) - 2, r.yOf(price - kT / 2) - 1));
+    // The cell's body, the maximum's colour here, at its left end.
+    const QColor fill = plain.pixelColor(cell.left() + 2, cell.center().y());
+    int numberPixels = 0;
+    int yellow = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (marked.pixel(x, y) == QColor(Qt::yellow).rgb())
+                ++yellow;
+            if (plain.pixel(x, y) == fill.rgb())
+                continue;
+            ++numberPixels;
+            QVERIFY2(marked.pixel(x, y) == plain.pixel(x, y),
+                     qPrintable(QStringLiteral("number pixel at %1,%2 covered").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(numberPixels > 10);
+    QVERIFY(yellow > 0);
 }
 
 void TstChartPaint::classicInitialBalancePeriods_data()

@@ -376,6 +376,8 @@ private slots:
     void tickChart_data();
     void tickChart();
     void tickDuplicates();
+    void tickBigTradeClearOfNumber_data();
+    void tickBigTradeClearOfNumber();
     void verticalLinesMatchTheRasteriser();
     void columnRunsMatchDirectDrawing();
     void columnRunsManyOverlaps();
@@ -878,6 +880,75 @@ void TstChartPaintBars::tickDuplicates()
     // Hidden from the menu: no big-trade mark.
     r.doc.hideBizEdoru = true;
     QCOMPARE(shapes(*recorded(r), r.settings).count("mark"), 0);
+}
+
+void TstChartPaintBars::tickBigTradeClearOfNumber_data()
+{
+    QTest::addColumn<bool>("byTime");
+    QTest::addColumn<bool>("boxed");
+    QTest::newRow("by tick") << false << false;
+    QTest::newRow("by tick, on its highlight box") << false << true;
+    QTest::newRow("by time slot") << true << false;
+    QTest::newRow("by time slot, on its highlight box") << true << true;
+}
+
+// A tick chart entry with its volume and a big-trade mark: the volume's pixels are those of
+// the entry without the mark, and the mark is still drawn beside it.
+void TstChartPaintBars::tickBigTradeClearOfNumber()
+{
+    QFETCH(bool, byTime);
+    QFETCH(bool, boxed);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("LineTickBigLimit", true);
+    r.doc.chartType = 7;
+    Tick1secItem t;
+    t.time = t.preciseTime = QDateTime(QDate(2024, 3, 4), QTime(9, 30), Qt::UTC);
+    t.price = 100;
+    t.volume = 224;
+    if (boxed) {
+        r.doc.limitHighlights.insert(3, highlightWith(0, QColor("#604800"), Qt::white));
+        t.highlightKeys[0] = 3;
+    }
+    LimitCellState big = highlightWith(12, Qt::yellow);
+    big.border = Qt::red;
+    big.drawStyle = 1;
+    r.doc.limitHighlights.insert(4, big);
+    r.doc.clusterMax.volume = 224;
+    const int tickPx = 40;
+    const int rowPx = 24;
+    r.keyAxis->setRange(QCPRange(-2, -2 + r.plotRect().width() / double(tickPx)));
+    r.valueAxis->setRange(QCPRange(95, 95 + r.plotRect().height() / double(rowPx) * kT));
+    auto setTick = [&](const Tick1secItem &e) {
+        r.doc.ticks = {e};
+        LineTickItem slot;
+        slot.time = e.time;
+        slot.high = slot.low = e.price;
+        slot.ticks = {e};
+        r.doc.lineTicks = {slot};
+        r.doc.lineTime = byTime;
+    };
+    setTick(t);
+    const QImage plain = r.render();
+    t.highlightKeys[1] = 4;
+    setTick(t);
+    const QImage marked = r.render();
+
+    const int x = r.xOf(0);
+    const int tw = QFontMetrics(r.plot->valueFont).boundingRect(QStringLiteral("224")).width();
+    const QRect number(QPoint(x + 1, r.yOf(100 + kT / 2)), QPoint(x + tw, r.yOf(100 - kT / 2)));
+    int differing = 0;
+    for (int y = number.top(); y <= number.bottom(); ++y)
+        for (int px = number.left(); px <= number.right(); ++px)
+            differing += marked.pixel(px, y) != plain.pixel(px, y);
+    QCOMPARE(differing, 0);
+    const QRect row(QPoint(x - tickPx, number.top()), QPoint(x + 2 * tickPx, number.bottom()));
+    int yellow = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int px = row.left(); px <= row.right(); ++px)
+            yellow += marked.pixel(px, y) == QColor(Qt::yellow).rgb();
+    QVERIFY(yellow > 0);
 }
 
 void TstChartPaintBars::verticalLinesMatchTheRasteriser()
