@@ -1093,6 +1093,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     QList<QRect> rayLabels;
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
+    // The plot's buttons in its bottom right corner are drawn over the labels.
+    const QList<QRect> buttons = controlBoxes();
     auto anchorAt = [&](double price) {
         for (int k = labelLefts.size() - 1; k >= 0; --k)
             if (priceEqual(labelLefts.at(k).first, price))
@@ -1109,7 +1111,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const int height = box.height();
         const QRect both(box.left(), y - r.mvWidth - height, box.width(),
                          2 * (height + r.mvWidth) + 1);
-        box.moveRight(clearRight(both, mLabelKeepOut, labelGap, clip.left()));
+        box.moveRight(clearRight(both, mLabelKeepOut + buttons, labelGap, clip.left()));
         box.moveBottom(y - r.mvWidth - 1);
         const QRect nameAt = box;
         box.moveTop(y + r.mvWidth + 1);

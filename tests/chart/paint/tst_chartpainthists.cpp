@@ -217,6 +217,8 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void rayLabelClearOfButtons_data();
+    void rayLabelClearOfButtons();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void textsKeepApart_data();
@@ -872,6 +874,77 @@ void TstChartPaintHists::rayLabelOverTdDigits()
         QCOMPARE(foreign, 0);
         QVERIFY(inked > 10);
     }
+}
+
+void TstChartPaintHists::rayLabelClearOfButtons_data()
+{
+    // The ray's price (rows of 20 px from 100 at the bottom), the crosshair's "G" button
+    // shown above it, and whether the label then lies on a button.
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("globalButton");
+    QTest::addColumn<bool>("buttonsShown");
+    QTest::addColumn<bool>("onAButton");
+    QTest::newRow("ray at the buttons' height") << 100.25 << false << true << true;
+    QTest::newRow("ray at the global crosshair button") << 100.75 << true << true << true;
+    QTest::newRow("ray above the buttons: label stays") << 100.75 << false << true << false;
+    QTest::newRow("buttons hidden: label stays") << 100.25 << false << false << false;
+}
+
+// The "Today" label at the plot's right edge moves left of the buttons drawn in the plot's
+// bottom right corner instead of lying under them.
+void TstChartPaintHists::rayLabelClearOfButtons()
+{
+    QFETCH(double, price);
+    QFETCH(bool, globalButton);
+    QFETCH(bool, buttonsShown);
+    QFETCH(bool, onAButton);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    row.pocPrice = price;
+    QlLinePlotItem &item = h.r.item;
+    item.showNormalSize = item.showCrosshair = false;
+    const auto bare = paint(h.r);
+    const QList<QRect> alone = labelBoxes(*bare, row);
+    QCOMPARE(alone.size(), 2);
+
+    item.showNormalSize = item.showCrosshair = buttonsShown;
+    item.crosshairOn = globalButton;
+    const auto dev = paint(h.r);
+    QList<QRect> buttons;
+    if (buttonsShown) {
+        buttons << item.normalSizeRect << item.crosshairRect;
+        if (globalButton)
+            buttons << item.globalCrosshairRect;
+        // The buttons as drawn: their frames' lines.
+        for (const QRect &b : std::as_const(buttons))
+            QVERIFY(b.isValid() && h.r.plotRect().contains(b));
+    }
+    bool wasOn = false;
+    for (const QRect &b : std::as_const(buttons))
+        for (const QRect &label : alone)
+            wasOn = wasOn || label.intersects(b);
+    QCOMPARE(wasOn, onAButton);
+
+    const QList<QRect> labels = labelBoxes(*dev, row);
+    QCOMPARE(labels.size(), 2);
+    if (!onAButton) {
+        QCOMPARE(labels, alone);
+        return;
+    }
+    for (const QRect &label : labels)
+        for (const QRect &b : std::as_const(buttons))
+            QVERIFY2(!label.intersects(b),
+                     qPrintable(QStringLiteral("label %1,%2 %3x%4 on button %5,%6 %7x%8")
+                                        .arg(label.x()).arg(label.y()).arg(label.width())
+                                        .arg(label.height()).arg(b.x()).arg(b.y())
+                                        .arg(b.width()).arg(b.height())));
+    // Along its ray still: the same heights, further left.
+    QCOMPARE(labels.at(0).top(), alone.at(0).top());
+    QCOMPARE(labels.at(1).top(), alone.at(1).top());
+    QVERIFY(labels.at(0).right() < alone.at(0).right());
+    QVERIFY(labels.at(0).left() >= h.r.plotRect().left());
 }
 
 void TstChartPaintHists::numbersOverStudyLines_data()
