@@ -178,8 +178,12 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
         r = edges(left, top, left + bw - 1, top + bh - 1);
         chart->labelStackDown += bh;
     }
-    if (!underHistNumber(r, Qt::AlignLeft, text, QFontMetrics(font)))
+    if (!underHistNumber(r, Qt::AlignLeft, text, QFontMetrics(font))) {
+        // Over the bottom histogram the digit stands on the background, not on a column; the
+        // glyphs start a bearing right of the layout's box and may end past it.
+        clearVertColumnsUnder(painter, r.adjusted(-1, 0, 2, 0));
         painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
+    }
     mLabelKeepOut.append(r);
 }
 

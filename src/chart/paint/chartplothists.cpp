@@ -505,6 +505,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const bool lean = ChartPaint::leanVertRows() && narrow && !tickChart && !textFits && !liveLine;
     if (lean)
         std::fill(known.begin(), known.end(), false);
+    if (first <= last && first < n) {
+        mVertColumnFirst = first;
+        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
+    }
     for (int i = first; lean && i <= last && i < n; ++i) {
         const ClusterChartItem &bar = c->bars.at(i);
         const int x = centre ? px(i + 0.5) : px(i);
@@ -524,7 +528,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             row.hiddenHeight = row.hiddenValue > 0
                     ? int(row.bandHeight * (row.hiddenValue + row.value) / row.scaleMax)
                     : 0;
-            if (qMax(row.height, row.hiddenHeight) > columnDrawn[r])
+            const int h = qMax(row.height, row.hiddenHeight);
+            if (h > 0)
+                mVertColumnTops[i - first] = qMin(mVertColumnTops[i - first], bottom - h);
+            if (h > columnDrawn[r])
                 covered = false;
         }
         if (covered)
@@ -574,10 +581,6 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     }
 
     // The full walk: line rows, texts, wide columns and tick charts.
-    if (!lean && first <= last && first < n) {
-        mVertColumnFirst = first;
-        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
-    }
     for (int i = first; !lean && i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
         const ClusterChartItem *bar = tickChart ? nullptr : &c->bars.at(i);

@@ -219,6 +219,8 @@ private slots:
     void rayLabelOverTdDigits();
     void rayLabelClearOfButtons_data();
     void rayLabelClearOfButtons();
+    void tdDigitsOverHistogram_data();
+    void tdDigitsOverHistogram();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void textsKeepApart_data();
@@ -945,6 +947,70 @@ void TstChartPaintHists::rayLabelClearOfButtons()
     QCOMPARE(labels.at(1).top(), alone.at(1).top());
     QVERIFY(labels.at(0).right() < alone.at(0).right());
     QVERIFY(labels.at(0).left() >= h.r.plotRect().left());
+}
+
+void TstChartPaintHists::tdDigitsOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("barW");
+    QTest::newRow("footprint") << 1 << 60;
+    QTest::newRow("box chart") << 3 << 60;
+    QTest::newRow("bar chart") << 0 << 20;
+    QTest::newRow("bar chart, bars of 10 px") << 0 << 10;
+}
+
+// A TD Sequential count written where the volume histogram's columns run along the bottom
+// stands on the background: no pixel of a column shows in its digit's box, and the columns
+// beside it are still drawn.
+void TstChartPaintHists::tdDigitsOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(int, barW);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterShowText", false);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    const int bars = r.plotRect().width() / barW;
+    for (int i = 0; i < bars; ++i) {
+        // Counts down, written under the bars' lows, in the columns' band.
+        ClusterChartItem &b = r.addBar({{101, 300, -20}, {101.25, 300, 20}, {101.5, 300, -9}},
+                                       101.5, 101);
+        b.tdSequential = -(1 + i % 9);
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, column);
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    // Rows of 16 pixels from 99.75 up: the bars' lows lie in the columns' band.
+    r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barW));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QColor down = r.doc.stTDSequential.getColor("DownColor");
+    int digits = 0;
+    for (const Op &op : dev.texts()) {
+        if (op.pen != down)
+            continue;
+        const QRect box = textBox(op) & r.plotRect();
+        ++digits;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(digits > 0);
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
 }
 
 void TstChartPaintHists::numbersOverStudyLines_data()
