@@ -35,7 +35,8 @@ TnBaseDialogWin {
     captionSeparatorVisible: false
     closeBntVisible: true
     closeBntOnTop: true
-    beginWidth: 500
+    // The lists' columns, a gap and the editors beside them.
+    beginWidth: 520
     beginHeight: 450
     width: beginWidth * scale_factor
     height: beginHeight * scale_factor

@@ -865,7 +865,9 @@ TnBaseModuleWin {
                 TnComboBox {
                     id: cbChartKind
                     objectName: "cbChartKind"
-                    Layout.preferredWidth: 110 * ctrlPanelItem.scf
+                    // Every kind's name whole: "Double Cluster" is the longest.
+                    Layout.preferredWidth: Math.max(110 * ctrlPanelItem.scf,
+                                                    Math.ceil(widestNeededWidth()))
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     toolTipText: qsTr("Chart Type")

@@ -267,6 +267,9 @@ TnBaseModuleWin {
                     Layout.maximumHeight: Rows.fitUniform(tvHeader.height, parent.height - tvHeader.height - 1)
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 1
+                    // Its default columns are wider than the window: none shows cut at the right.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     contentHeight: tvHeader.height * rows
                     rowHeightProvider: function (row) { return tvHeader.height }
 

@@ -475,7 +475,8 @@ TnBaseModuleWin {
                     id: cbAccount
                     objectName: "cbAccount"
                     visible: !win.simulator
-                    Layout.preferredWidth: 200 * win.scf
+                    // Wide enough for the chosen account's whole name beside the arrow.
+                    Layout.preferredWidth: Math.max(200 * win.scf, Math.ceil(neededWidth))
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
                     placeholderText: qsTr("Account")

@@ -5,6 +5,7 @@ import TnStyle 1.0
 import QlLinePlotItem 1.0
 import "../win"
 import "../ctrl"
+import "../ctrl/rows.js" as Rows
 
 // One trader's instrument: the bars with the trader's deals, the deal list over the
 // chart's lower left, the instrument and time-frame lists and the single-mode switch.
@@ -162,7 +163,8 @@ TnBaseModuleWin {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 10 * s + plot.chartBottom
                 width: 280 * s
-                height: Math.min(0.6 * (plot.height - plot.chartBottom), lvDeals.contentHeight + 2)
+                // Whole rows within six tenths of the plot's height: none cut at the bottom.
+                height: Rows.fitHeight(lvDeals, 0.6 * (plot.height - plot.chartBottom) - 2) + 2
                 color: "transparent"
                 border.width: 1
                 border.color: win.lChartBorderColor

@@ -239,6 +239,9 @@ private:
     void drawBox(QPainter *painter, int first, int last);
     void drawLine(QPainter *painter, int first, int last);
     void drawPeriodProfiles(QPainter *painter, int first, int last);
+    // Whether drawPeriodProfiles lays level bars over the bars: their cells' numbers are
+    // then written after it.
+    bool periodBarsOverCells() const;
     void drawVwap(QPainter *painter, int first, int last);
     void drawTwap(QPainter *painter, int first, int last);
     void drawUnfinishedAuction(QPainter *painter, int first, int last);
@@ -294,6 +297,9 @@ private:
         int flags = 0;
     };
     QList<PendingLabel> mPendingLabels;
+    // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
+    // drawPeriodHistogram: drawn on their boxes over the studies.
+    QList<PendingLabel> mPeriodSummaries;
     // A cell's number written by drawLateTexts, after the study lines, into r with flags.
     void addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
                      const QColor &color);

@@ -487,6 +487,8 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
     const bool showText = textOn && (type == Classic ? w <= barW : numbersKeepApart(w, barW, fm))
             && h <= rowH;
     half.showText = showText;
+    // Under the second time frame's profile bars the numbers are written after them.
+    const bool lateNumbers = showText && periodBarsOverCells();
     if (type == Classic)
         tpoLetterWidth = showText ? fm.horizontalAdvance(QLatin1Char('Q'))
                                   : int(qMax<qint64>(barW / qMax<qint64>(maxVal, 1), 2)) - 1;
@@ -1947,8 +1949,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString text = cells.valueTextWithin(type, v, hidden, fm, barW);
                     if (!underHistNumber(full, textFlags, text, fm)) {
-                        pens.set(col.text);
-                        painter->drawText(full, textFlags, text);
+                        if (lateNumbers) {
+                            addLateText(full, textFlags, text, painter->font(), col.text);
+                        } else {
+                            pens.set(col.text);
+                            painter->drawText(full, textFlags, text);
+                        }
                     }
                     mLabelKeepOut.append(full);
                 }

@@ -814,6 +814,7 @@ void ChartPlot::layOutHorzHists()
     if (lineMode || fm.boundingRect(QStringLiteral("0")).height() > tickH)
         return;
     const int gap = fm.boundingRect(QStringLiteral("0")).width();
+    const int textH = fm.height();
     const int rowCount = qMin<int>(rows.size(), HorzHistLevel::Slots);
     const SymbolInfoItem *sym = c->instrument;
     TnData *data = hub();
@@ -845,6 +846,11 @@ void ChartPlot::layOutHorzHists()
             mHistCover.append(QRect(QPoint(clip.left(), top + 2), QPoint(reach, bot)));
             mHistNumbersRight = qMax(mHistNumbersRight, reach);
         }
+        // A level on the plot's top or bottom edge would have its numbers cut there: they are
+        // not written, its columns are.
+        const int textTop = top + (bot - top + 1 - textH) / 2;
+        if (textTop < clip.top() || textTop + textH - 1 > clip.bottom())
+            continue;
         int textOffset = 0;
         for (int n = 0; n < rowCount; ++n) {
             const HorzHistItem &r = rows.at(n);
@@ -1092,8 +1098,6 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     painter->setFont(labelFont);
     const QFontMetrics lfm(labelFont);
     const int labelGap = int(10 * zoom());
-    // The labels' boxes: the notes drawn later keep out of them.
-    QList<QRect> rayLabels;
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
     // The plot's buttons in its bottom right corner are drawn over the labels.
@@ -1110,7 +1114,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const QRect volumeBox = lfm.boundingRect(volume);
         QRect box = nameBox.width() >= volumeBox.width() ? nameBox : volumeBox;
         box.moveRight(anchorAt(price) - labelGap);
-        // Along its ray, left of the trading marks and the live bar's percent it would cover.
+        // Along its ray, left of the trading marks, the live bar's percent and the labels of
+        // nearby rays it would cover.
         const int height = box.height();
         const QRect both(box.left(), y - r.mvWidth - height, box.width(),
                          2 * (height + r.mvWidth) + 1);
@@ -1122,7 +1127,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         // study lines do not show through.
         addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);
         addPendingText(box, Qt::AlignCenter | Qt::TextDontClip, volume, labelFont, r.colorMV);
-        rayLabels << nameAt << box;
+        // The next labels, and the notes drawn later, keep out of them.
+        mLabelKeepOut << nameAt << box;
         return box.left();
     };
 
@@ -1188,5 +1194,4 @@ void ChartPlot::drawHorzHists(QPainter *painter)
             painter->drawLine(x0, py(r.lowPrice), clip.right() - 1, py(r.lowPrice));
         }
     }
-    mLabelKeepOut += rayLabels;
 }

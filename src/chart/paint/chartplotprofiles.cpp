@@ -93,11 +93,24 @@ qint64 periodDelta(const ClusterChart *c, qint64 deltaTick, qint64 deltaAggr)
 
 } // namespace
 
+bool ChartPlot::periodBarsOverCells() const
+{
+    const ClusterChart *c = chart;
+    if (c->tf2 == 0 || c->profileMax[0] == 0 || c->periodProfiles.isEmpty())
+        return false;
+    const TnBaseProp &s = c->tf2Settings;
+    const QString type = s.getString("DataType");
+    return s.getBool("ShowProfile")
+            && (type == QLatin1String("V") || type == QLatin1String("D")
+                || type == QLatin1String("VD"));
+}
+
 void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
 {
     ClusterChart *c = chart;
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const qint64 maxVolume = c->profileMax[0];
+    mPeriodSummaries.clear();
     if (c->tf2 == 0 || first >= last || maxVolume == 0 || profiles.isEmpty())
         return;
     const ProfileStyle st(c->tf2Settings);
@@ -128,6 +141,10 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
         fromDate = lastDate.addDays(-days);
     }
     const QRect clip = clipRect();
+    // The bottom the summaries end at: the plot's, or the strip's the bottom rows keep.
+    const int bottom = painter->hasClipping()
+            ? qMin(clip.bottom(), painter->clipBoundingRect().toAlignedRect().bottom())
+            : clip.bottom();
     const double minWidth = 6 * zoom();
     const bool image = painter->device() && painter->device()->devType() == QInternal::Image
             && painter->worldTransform().isIdentity();
@@ -211,7 +228,13 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                 QRect box = metrics.boundingRect(name);
                 box.moveRight(int(clip.right() - 10 * zoom()));
                 box.moveBottom(y - st.penWidth - 1);
-                painter->drawText(box, Qt::AlignCenter | Qt::TextDontClip, name);
+                // Over the last bars and the later profiles, on the background: their numbers
+                // under it give way. A pixel around the glyphs, which start a bearing right of
+                // the layout's box; the ray under it stays whole.
+                const QRect cover = box.adjusted(-1, -1, 2, -1);
+                mPendingLabels.append({QString(), name, box, cover, painter->font(), st.rayColor,
+                                       false, Qt::AlignCenter | Qt::TextDontClip});
+                mLabelKeepOut.append(cover);
             }
         }
 
@@ -238,13 +261,21 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
             const QString volume = QStringLiteral("v=") + volumeText(p.volume);
             QRect box = metrics.boundingRect(volume);
             if (box.right() - box.left() + 1 <= width) {
-                pens.set(st.summaryColor);
-                box.moveTo(left, py(p.low) + 1);
-                painter->drawText(box, Qt::AlignLeft | Qt::TextDontClip, volume);
+                // Under the lowest level, clear of its cells' numbers; lifted to end at the
+                // plot's bottom where it would be cut there, the numbers under it giving way.
+                const int height = 2 * box.height() - 1;
+                box.moveTo(left, qMin(py(p.low - half) + 1, bottom - height + 1));
                 const QString delta = QStringLiteral("d=")
                         + volumeText(periodDelta(c, p.deltaTick, p.deltaAggr));
-                painter->drawText(box.translated(0, box.height() - 1),
-                                  Qt::AlignLeft | Qt::TextDontClip, delta);
+                const QRect deltaBox = box.translated(0, box.height() - 1);
+                // On the background, over the rays and the study lines.
+                const QRect both = box.united(deltaBox);
+                const int flags = Qt::AlignLeft | Qt::TextDontClip;
+                mPeriodSummaries.append({QString(), volume, box, both, painter->font(),
+                                         st.summaryColor, false, flags});
+                mPeriodSummaries.append({QString(), delta, deltaBox, QRect(), painter->font(),
+                                         st.summaryColor, false, flags});
+                mLabelKeepOut.append(both);
             }
         }
     }
@@ -255,6 +286,10 @@ void ChartPlot::drawPeriodHistogram(QPainter *painter, int first, int last)
     ClusterChart *c = chart;
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const TnBaseProp &s = c->tf2Settings;
+    // Queued once the order labels are drawn: the summaries go with the ray labels, over the
+    // study lines drawn next.
+    mPendingLabels += mPeriodSummaries;
+    mPeriodSummaries.clear();
     if (first >= last || c->tf2 == 0 || profiles.size() < 2 || !s.getBool("VolHist"))
         return;
     const bool volume = s.getString("VertHistType") == QLatin1String("V");

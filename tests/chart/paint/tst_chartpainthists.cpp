@@ -217,12 +217,16 @@ private slots:
     void noteKeepsClear_data();
     void noteKeepsClear();
     void rayLabelOverTdDigits();
+    void rayLabelsKeepApart_data();
+    void rayLabelsKeepApart();
     void rayLabelClearOfButtons_data();
     void rayLabelClearOfButtons();
     void tdDigitsOverHistogram_data();
     void tdDigitsOverHistogram();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
+    void numbersWholeAtPlotEdges_data();
+    void numbersWholeAtPlotEdges();
     void textsKeepApart_data();
     void textsKeepApart();
     void neighbourNumbersKeepASpace_data();
@@ -878,6 +882,96 @@ void TstChartPaintHists::rayLabelOverTdDigits()
     }
 }
 
+void TstChartPaintHists::rayLabelsKeepApart_data()
+{
+    // The "Today" ray a number of ticks under the "All" ray.
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a tick under: its name over the other's volume") << 1 << true;
+    QTest::newRow("on the same price: side by side") << 0 << true;
+    QTest::newRow("three ticks under: both at the edge") << 3 << false;
+}
+
+// Two rays close together: the second label gives way left along its own ray, so that no
+// pixel of one label lies in the other's box, and a label with room stays at the edge.
+void TstChartPaintHists::rayLabelsKeepApart()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, moves);
+    HistRig h(hub.get());
+    HorzHistItem &all = h.row(0);
+    all.mvRay = all.mvLabel = true;
+    all.tf = HorzHistTypes::VtfAll;
+    all.colorMV = QColor(0xe0, 0xa0, 0x20);
+    HorzHistItem &today = h.row(1);
+    today.mvRay = today.mvLabel = true;
+    today.tf = HorzHistTypes::VtfToday;
+    today.colorMV = QColor(0xe0, 0x40, 0xe0);
+    today.pocPrice = 102.5 - ticks * kT;
+    const auto boxesOf = [](const RecordingDevice &dev, const HorzHistItem &row,
+                            const QString &name) {
+        QList<QRect> out;
+        for (const Op &op : dev.texts())
+            if (op.pen == row.colorMV && (op.text == name || op.text == QLatin1String("100")))
+                out << textBox(op);
+        return out;
+    };
+
+    today.mvLabel = false;
+    const QList<QRect> allAlone = boxesOf(*paint(h.r), all, QStringLiteral("All"));
+    today.mvLabel = true;
+    all.mvLabel = false;
+    const QList<QRect> todayAlone = boxesOf(*paint(h.r), today, QStringLiteral("Today"));
+    all.mvLabel = true;
+    QCOMPARE(allAlone.size(), 2);
+    QCOMPARE(todayAlone.size(), 2);
+
+    const auto dev = paint(h.r);
+    const QList<QRect> allBoxes = boxesOf(*dev, all, QStringLiteral("All"));
+    const QList<QRect> todayBoxes = boxesOf(*dev, today, QStringLiteral("Today"));
+    QCOMPARE(allBoxes, allAlone);
+    QCOMPARE(todayBoxes.size(), 2);
+    // Still on its ray: the name above, the volume under it.
+    QCOMPARE(todayBoxes.at(0).top(), todayAlone.at(0).top());
+    QCOMPARE(todayBoxes.at(1).top(), todayAlone.at(1).top());
+    QCOMPARE(todayBoxes != todayAlone, moves);
+    for (const QRect &t : todayBoxes) {
+        QVERIFY(t.left() >= h.r.plotRect().left());
+        for (const QRect &a : allBoxes)
+            QVERIFY2(!t.intersects(a), qPrintable(QStringLiteral("label %1,%2 over %3,%4")
+                                                          .arg(t.x()).arg(t.y())
+                                                          .arg(a.x()).arg(a.y())));
+    }
+
+    // In each label's box only its own ink on the background.
+    const QImage img = h.r.render();
+    const QColor back = h.r.plot->background1();
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    const auto check = [&](const QList<QRect> &labels, const QColor &ink) {
+        for (const QRect &label : labels) {
+            int foreign = 0;
+            int inked = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    foreign += !(between(c.red(), back.red(), ink.red())
+                                 && between(c.green(), back.green(), ink.green())
+                                 && between(c.blue(), back.blue(), ink.blue()));
+                    inked += c != back;
+                }
+            }
+            QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 foreign pixels in %2,%3")
+                                                      .arg(foreign).arg(label.x())
+                                                      .arg(label.y())));
+            QVERIFY(inked > 10);
+        }
+    };
+    check(allBoxes, all.colorMV);
+    check(todayBoxes, today.colorMV);
+}
+
 void TstChartPaintHists::rayLabelClearOfButtons_data()
 {
     // The ray's price (rows of 20 px from 100 at the bottom), the crosshair's "G" button
@@ -1070,6 +1164,60 @@ void TstChartPaintHists::numbersOverStudyLines()
     QVERIFY(inked > 5);
     // The line is drawn, under the digits.
     QVERIFY(lineSeen > 0);
+}
+
+void TstChartPaintHists::numbersWholeAtPlotEdges_data()
+{
+    // The level at the plot's top or bottom edge, its centre this many pixels inside; its
+    // row is 20 pixels high.
+    QTest::addColumn<bool>("top");
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("top, centre on the edge") << true << 0 << false;
+    QTest::newRow("top, 3 px inside") << true << 3 << false;
+    QTest::newRow("top, row whole") << true << 10 << true;
+    QTest::newRow("bottom, centre on the edge") << false << 0 << false;
+    QTest::newRow("bottom, 3 px inside") << false << 3 << false;
+    QTest::newRow("bottom, row whole") << false << 10 << true;
+}
+
+// A level whose numbers the plot's top or bottom edge would cut shows no digit of them, its
+// column stays; a level wholly in the plot, and the level next to the edge one, show theirs.
+void TstChartPaintHists::numbersWholeAtPlotEdges()
+{
+    QFETCH(bool, top);
+    QFETCH(int, inside);
+    QFETCH(bool, written);
+    HistRig h(hub.get());
+    const HorzHistItem &row = h.row(0);
+    // 80 pixels to a point of price.
+    const double shift = inside / 80.0;
+    if (top)
+        h.r.valueAxis->setRange(QCPRange(100 + shift, 105 + shift));
+    else
+        h.r.valueAxis->setRange(QCPRange(100 - shift, 105 - shift));
+    const double edgeLevel = top ? 105 : 100;
+    const double nextLevel = top ? 105 - kT : 100 + kT;
+    const QImage img = h.r.render();
+    const QRect plot = h.r.plotRect();
+    // The digits are light on the dark columns and background.
+    auto inRow = [&](double price, auto &&counts) {
+        const int y = h.r.yOf(price);
+        int n = 0;
+        for (int py = qMax(plot.top(), y - 9); py <= qMin(plot.bottom(), y + 9); ++py)
+            for (int x = plot.left(); x < plot.left() + 100; ++x)
+                n += counts(img.pixelColor(x, py)) ? 1 : 0;
+        return n;
+    };
+    auto digit = [](const QColor &c) { return c.lightness() > 160; };
+    auto column = [&](const QColor &c) { return c == row.color; };
+    const int edgeDigits = inRow(edgeLevel, digit);
+    if (written)
+        QVERIFY2(edgeDigits > 5, qPrintable(QString::number(edgeDigits)));
+    else
+        QCOMPARE(edgeDigits, 0);
+    QVERIFY(inRow(edgeLevel, column) > 0);
+    QVERIFY(inRow(nextLevel, digit) > 5);
 }
 
 void TstChartPaintHists::textsKeepApart_data()
@@ -1433,8 +1581,9 @@ void TstChartPaintHists::cellsGiveWayToNumbers()
         else
             ++cells;
     }
-    // A volume and a delta number on each of the 21 levels.
-    QCOMPARE(numbers, 42);
+    // A volume and a delta number on each of the 19 levels wholly in the plot; those of the
+    // two levels on its edges would be cut there.
+    QCOMPARE(numbers, 38);
     // No cell's number is cut by a column filled over it.
     QList<QRectF> columns;
     for (const QColor &c : {volume.color, volume.colorMV, delta.colorBuy, delta.colorSell})

@@ -179,6 +179,40 @@ QStringList keys(const QList<Drawn> &all)
     return out;
 }
 
+// The box of a recorded text's glyphs, from its baseline point.
+QRect glyphBox(const Op &op)
+{
+    QFont font(QStringLiteral("Roboto"));
+    font.setPixelSize(op.fontPixelSize);
+    return QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+}
+
+// In box of img: the pixels that are neither the background, the ink nor a blend of the
+// two, and the pixels off the background.
+struct Ink
+{
+    int foreign = 0;
+    int inked = 0;
+};
+
+Ink inkIn(const QImage &img, const QRect &box, const QColor &back, const QColor &ink)
+{
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 2 && v <= qMax(a, b) + 2;
+    };
+    Ink out;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            out.foreign += !(between(c.red(), back.red(), ink.red())
+                             && between(c.green(), back.green(), ink.green())
+                             && between(c.blue(), back.blue(), ink.blue()));
+            out.inked += c != back;
+        }
+    }
+    return out;
+}
+
 const Drawn *textDrawn(const QList<Drawn> &all, const QString &text)
 {
     for (const Drawn &d : all)
@@ -210,6 +244,12 @@ private slots:
     void lineRowsOnTheImage();
     void deltaBarOverVolumeBar();
     void summary();
+    void numbersOverPeriodBars_data();
+    void numbersOverPeriodBars();
+    void summaryClearOfCells_data();
+    void summaryClearOfCells();
+    void weekdayLabelOverNumbers_data();
+    void weekdayLabelOverNumbers();
     void histogramGuards_data();
     void histogramGuards();
     void histogramColumns();
@@ -622,6 +662,211 @@ void TstChartPaintProfiles::summary()
     r.setView(0, r.doc.chartLow - 4 * kT);
     p.set().setInt("SummaryFontSize", 96);
     QVERIFY(only(p.paint(), "SummaryColor", Op::Text).isEmpty());
+}
+
+void TstChartPaintProfiles::numbersOverPeriodBars_data()
+{
+    QTest::addColumn<bool>("profileCells");
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<int>("transparency");
+    QTest::newRow("profile cells, volume bars") << true << "V" << 40;
+    QTest::newRow("profile cells, volume and delta bars") << true << "VD" << 40;
+    QTest::newRow("profile cells, opaque delta bars") << true << "D" << 0;
+    QTest::newRow("filled cells, volume bars") << false << "V" << 40;
+}
+
+// The footprint's numbers under the period's level bars stay whole: every pixel of a
+// digit keeps the text colour it has without the profile, and the bars still show.
+void TstChartPaintProfiles::numbersOverPeriodBars()
+{
+    QFETCH(bool, profileCells);
+    QFETCH(QString, dataType);
+    QFETCH(int, transparency);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    r.settings.setBool("ClusterProfileMode", profileCells);
+    p.set().setString("DataType", dataType);
+    p.set().setInt("Transparency", transparency);
+    p.set().setBool("ShowSummary", false);
+    const PeriodProfile &pp = r.doc.periodProfiles.at(2);
+    r.keyAxis->setRange(QCPRange(pp.firstBar - 2, pp.firstBar + 18));
+    r.valueAxis->setRange(QCPRange(pp.poc - 20 * kT, pp.poc + 20 * kT));
+    const QColor ink = r.settings.getColor("LeftClusterTextColor");
+    p.set().setBool("ShowProfile", false);
+    const QImage plain = r.render();
+    p.set().setBool("ShowProfile", true);
+    const QImage profiled = r.render();
+    int digits = 0;
+    int veiled = 0;
+    int barPixels = 0;
+    const QRect plot = r.plotRect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor was = plain.pixelColor(x, y);
+            const QColor now = profiled.pixelColor(x, y);
+            barPixels += was != now;
+            if (was != ink)
+                continue;
+            ++digits;
+            if (now != ink && ++veiled < 5)
+                qWarning("digit pixel veiled at %d,%d", x, y);
+        }
+    }
+    QVERIFY(digits > 500);
+    QCOMPARE(veiled, 0);
+    QVERIFY(barPixels > 500);
+}
+
+void TstChartPaintProfiles::summaryClearOfCells_data()
+{
+    // The period's low in rows above the plot's bottom; its level bars on or off.
+    QTest::addColumn<int>("lowRows");
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<bool>("study");
+    QTest::newRow("under the lowest cells") << 10 << true << false;
+    QTest::newRow("low at the bottom: lifted into the plot") << 1 << true << false;
+    QTest::newRow("low at the bottom, no level bars") << 1 << false << false;
+    QTest::newRow("a moving average through it") << 10 << true << true;
+}
+
+// The period's summary lies clear of its cells' numbers and lines, whole in the plot: in
+// its box only its own ink on the background.
+void TstChartPaintProfiles::summaryClearOfCells()
+{
+    QFETCH(int, lowRows);
+    QFETCH(bool, bars);
+    QFETCH(bool, study);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    p.set().setBool("ShowProfile", bars);
+    p.set().setBool("ShowTPO", false);
+    p.set().setBool("ShowTPO2", false);
+    p.set().setBool("MaxVolumeRay", false);
+    // The period's first bar reaches its low, under the summary's first letters.
+    const int period = 2;
+    const int firstBar = r.doc.periodProfiles.at(period).firstBar;
+    ClusterChartItem &bar = r.doc.bars[firstBar];
+    const double low = r.doc.periodProfiles.at(period).low - kT;
+    ClusterCell cell;
+    cell.price = low;
+    cell.volume = 288;
+    cell.deltaAggr = cell.deltaTick = 8;
+    cell.trades = cell.tickCount = 1;
+    bar.cells.prepend(cell);
+    PaintRig::refresh(bar, bar.open, bar.close);
+    r.doc.accumulateClusterMax(bar, r.doc.clusterMax);
+    r.doc.periodProfiles[period] = p.profileOf(firstBar, firstBar + kBarsPerPeriod - 1);
+    p.updateMaxima();
+    const PeriodProfile &pp = r.doc.periodProfiles.at(period);
+    QVERIFY(priceEqual(pp.low, low));
+    if (study) {
+        // A level line a tick under the low, through the summary's letters.
+        for (int i = firstBar - 4; i <= firstBar + 6; ++i)
+            r.doc.bars[i].close = low - kT;
+        TnBaseProp &ma = r.doc.stMovingAverage;
+        ma.setInt("Period1", 2);
+        ma.setString("Type1", "S");
+        ma.setColor("Color1", QColor(0x20, 0xd0, 0x20));
+        ma.setInt("LineWidth1", 3);
+        r.doc.updateMovingAverageFlag();
+        QVERIFY(r.doc.movingAverageOn);
+    }
+    const int rowsInView = 40;
+    r.keyAxis->setRange(QCPRange(firstBar - 0.5, firstBar + 15.5));
+    r.valueAxis->setRange(QCPRange(low - (lowRows - 0.5) * kT,
+                                   low + (rowsInView - lowRows + 0.5) * kT));
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QString volume = QStringLiteral("v=") + hub->volumeToStr(pp.volume, &r.sym);
+    const QString delta = QStringLiteral("d=") + hub->volumeToStr(pp.deltaAggr, &r.sym);
+    QList<QRect> boxes;
+    for (const Op &op : dev.texts())
+        if (op.text == volume || op.text == delta)
+            boxes << glyphBox(op);
+    QCOMPARE(boxes.size(), 2);
+    const QRect plot = r.plotRect();
+    for (const QRect &b : std::as_const(boxes)) {
+        QVERIFY2(plot.contains(b), qPrintable(QStringLiteral("summary at %1,%2 %3x%4 cut")
+                                                      .arg(b.x()).arg(b.y())
+                                                      .arg(b.width()).arg(b.height())));
+    }
+    // With room under the period, under its lowest level.
+    if (lowRows > 2)
+        QVERIFY(boxes.at(0).top() > r.yOf(low - kT / 2));
+
+    const QImage img = r.render();
+    for (const QRect &b : std::as_const(boxes)) {
+        const Ink ink = inkIn(img, b, r.plot->background1(), p.set().getColor("SummaryColor"));
+        QVERIFY2(ink.foreign == 0,
+                 qPrintable(QStringLiteral("%1 foreign pixels in %2,%3 %4x%5")
+                                    .arg(ink.foreign).arg(b.x()).arg(b.y())
+                                    .arg(b.width()).arg(b.height())));
+        QVERIFY(ink.inked > 10);
+    }
+}
+
+void TstChartPaintProfiles::weekdayLabelOverNumbers_data()
+{
+    QTest::addColumn<bool>("bars");
+    QTest::newRow("profile bars over the cells") << true;
+    QTest::newRow("no level bars") << false;
+}
+
+// The weekday over the last bar's numbers at the right edge: in its box only its own ink
+// on the background.
+void TstChartPaintProfiles::weekdayLabelOverNumbers()
+{
+    QFETCH(bool, bars);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    r.doc.chartKind = 1;
+    // Friday's and Monday's sessions before Tuesday's; Monday's POC at a cell of the last bar.
+    r.doc.tf2 = 86460;
+    r.doc.periodProfiles.resize(3);
+    const QDate dates[] = {QDate(2024, 3, 1), QDate(2024, 3, 4), QDate(2024, 3, 5)};
+    for (int k = 0; k < 3; ++k) {
+        PeriodProfile &pp = r.doc.periodProfiles[k];
+        pp.start = QDateTime(dates[k], QTime(0, 0), Qt::UTC);
+        pp.pocState = 0;
+    }
+    const int last = r.doc.bars.size() - 1;
+    const ClusterChartItem &bar = r.doc.bars.at(last);
+    const double price = bar.cells.at(bar.cells.size() / 2).price;
+    r.doc.periodProfiles[1].poc = price;
+    r.doc.periodProfiles[0].poc = price - 10 * kT;
+    p.set().setBool("ShowProfile", bars);
+    p.set().setBool("MaxVolumeRay", true);
+    p.set().setInt("MVRayAlwaysDays", 5);
+    p.set().setBool("MVRayAlwaysLabel", true);
+    p.set().setInt("SummaryFontSize", 14);
+    r.keyAxis->setRange(QCPRange(0, last + 1));
+    // Rows little higher than the numbers: the weekday reaches into the row above.
+    r.valueAxis->setRange(QCPRange(price - 28 * kT, price + 28 * kT));
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QRect box;
+    for (const Op &op : dev.texts())
+        if (op.text == QLatin1String("Mon"))
+            box = glyphBox(op);
+    QVERIFY(!box.isNull());
+    // Without the label a number would be written there.
+    p.set().setBool("MVRayAlwaysLabel", false);
+    RecordingDevice unlabelled(r.item.viewport().size());
+    r.record(unlabelled);
+    bool numberThere = false;
+    for (const Op &op : unlabelled.texts())
+        numberThere = numberThere || glyphBox(op).intersects(box);
+    QVERIFY(numberThere);
+    p.set().setBool("MVRayAlwaysLabel", true);
+
+    const Ink ink = inkIn(r.render(), box, r.plot->background1(),
+                          p.set().getColor("MaxVolumeRayColor"));
+    QCOMPARE(ink.foreign, 0);
+    QVERIFY(ink.inked > 10);
 }
 
 void TstChartPaintProfiles::histogramGuards_data()

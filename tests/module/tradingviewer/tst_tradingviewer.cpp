@@ -914,13 +914,18 @@ void tst_TradingViewer::dealListView()
     const double rows = list->property("contentHeight").toDouble();
     QVERIFY(rows > 0);
     QCOMPARE(rect->height(), rows + 2);
-    // Many deals: 0.6 of the plot area, scrolling.
+    // Many deals: whole rows within 0.6 of the plot area, scrolling.
+    const double row = rows / 3;
     QList<DealItem> many;
     for (int i = 0; i < 200; ++i)
         many.append(deal(i + 1, i % 2 ? 1 : -1, 1, t.addSecs(i)));
     win->deals.resetDeals(many);
     auto *plot = win->plotItem.data();
-    QTRY_COMPARE(rect->height(), 0.6 * (plot->height() - plot->chartBottom()));
+    const double cap = 0.6 * (plot->height() - plot->chartBottom());
+    QTRY_VERIFY2(rect->height() <= cap + 0.5 && rect->height() + row > cap,
+                 qPrintable(QStringLiteral("%1 for a cap of %2").arg(rect->height()).arg(cap)));
+    const double shown = (rect->height() - 2) / row;
+    QVERIFY2(qAbs(shown - qRound(shown)) < 0.01, qPrintable(QString::number(shown)));
     // Too low or too narrow a plot, or the switch off, hides it.
     win->qmlWin->resize(1000, 250);
     QTRY_VERIFY(!rect->isVisible());

@@ -58,7 +58,7 @@ StudyCase {
         open()
         compare(dlg.title, "vwap")
         compare(item("caption").text, "VWAP")
-        compare(dlg.width, Math.trunc(500 * dlg.scale_factor))
+        compare(dlg.width, Math.trunc(520 * dlg.scale_factor))
         compare(dlg.height, Math.trunc(450 * dlg.scale_factor))
         compare(dlg.maximumHeight, dlg.height)
         compare(dlg.modality, Qt.WindowModal)
@@ -82,6 +82,29 @@ StudyCase {
         compare(fakeCtrl.log, [], "opening writes nothing")
         closeDialog()
         compare(fakeCtrl.log, [], "an unchanged dialog calls nothing")
+    }
+
+    function test_listsClearOfEditors_data() {
+        return [
+            { tag: "lines", list: "list", row: "lineRow0", editor: "beState" },
+            { tag: "bands", list: "listDev", row: "bandRow0", editor: "cbDevType" },
+        ]
+    }
+
+    // At the dialog's own size each list shows its colour column whole, left of the editors
+    // beside it.
+    function test_listsClearOfEditors(data) {
+        open()
+        const content = item("itemContent")
+        const list = item(data.list)
+        const cell = item("colorCell", item(data.row, list))
+        const editor = item(data.editor)
+        const cellRight = cell.mapToItem(content, cell.width, 0).x
+        const listRight = list.mapToItem(content, list.width, 0).x
+        const editorLeft = editor.mapToItem(content, 0, 0).x
+        verify(cell.width > 0)
+        verify(cellRight <= listRight + 0.5, cellRight + " past the list's " + listRight)
+        verify(listRight < editorLeft, listRight + " under the editors at " + editorLeft)
     }
 
     function test_lineChoiceLoadsItsBands() {

@@ -339,6 +339,50 @@ TestCase {
         compare(ctl("deTo").visible, !data.trading)
     }
 
+    function test_chartKindWhole_data() {
+        return [
+            { tag: "Bar", id: 0 },
+            { tag: "Cluster", id: 1 },
+            { tag: "Double Cluster", id: 2 },
+            { tag: "Line", id: 4 },
+            { tag: "Box", id: 3 },
+        ]
+    }
+
+    // At the window's first width every chart kind's name shows whole in its combo, and the
+    // second row's controls still stand side by side within the row.
+    function test_chartKindWhole(data) {
+        win = open()
+        const cb = ctl("cbChartKind")
+        cb.setVal(data.id === 0 ? 1 : 0)
+        cb.setVal(data.id)
+        compare(cb.currentText, data.tag)
+        waitForRendering(win.contentItem)
+        const shown = findChild(cb, "comboShown")
+        verify(shown)
+        verify(shown.width >= shown.implicitWidth, shown.width + " < " + shown.implicitWidth)
+        verify(!shown.truncated)
+        const row = cb.parent
+        const items = []
+        for (let i = 0; i < row.children.length; ++i) {
+            const c = row.children[i]
+            if (c.visible && c.width > 0)
+                items.push(c)
+        }
+        items.sort(function (a, b) { return a.x - b.x })
+        for (let i = 1; i < items.length; ++i)
+            verify(items[i - 1].x + items[i - 1].width <= items[i].x + 0.5,
+                   items[i - 1].objectName + " runs into " + items[i].objectName)
+        const last = items[items.length - 1]
+        compare(last.objectName, "cbLine")
+        verify(last.x + last.width <= row.width + 0.5)
+        // The cluster types beside it keep their names whole too.
+        for (const name of ["cbClusterType1", "cbClusterType2"]) {
+            if (ctl(name).visible)
+                verify(!findChild(ctl(name), "comboShown").truncated, name)
+        }
+    }
+
     function test_buttonClicks() {
         win = open()
         ctl("btnViewDoM").visible = true

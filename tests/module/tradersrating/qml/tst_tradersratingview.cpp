@@ -50,6 +50,7 @@ public:
 
     Q_INVOKABLE void reset()
     {
+        m_defaultWidths = false;
         m_calls.clear();
         emit callsChanged();
     }
@@ -94,7 +95,15 @@ public:
     Q_INVOKABLE void qmlDestroyed() {}
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
-    Q_INVOKABLE int getColSize(int col, const QString &) const { return col < 11 ? 70 : 0; }
+    Q_INVOKABLE int getColSize(int col, const QString &) const
+    {
+        // The window's own default widths, or every column 70 wide.
+        static const int defaults[] = {50, 80, 120, 60, 120, 115, 90, 90, 90, 60, 50};
+        if (col < 0 || col >= 11)
+            return 0;
+        return m_defaultWidths ? defaults[col] : 70;
+    }
+    Q_INVOKABLE void setDefaultWidths(bool on) { m_defaultWidths = on; }
     Q_INVOKABLE void setColSize(int, int, const QString &) {}
     Q_INVOKABLE void adjustColSize(const QString &) {}
     Q_INVOKABLE void onSelectGroup(int id, const QString &name)
@@ -133,6 +142,7 @@ private:
     }
 
     QStringList m_calls;
+    bool m_defaultWidths = false;
     TradersRatingHeader m_header;
     TradersRatingModel m_table;
     TnIdNameModel m_groups;

@@ -150,6 +150,56 @@ TestCase {
         }
     }
 
+    // At the window's default size its default columns are wider than it: the header and
+    // the rows show only whole columns, the one cut by the right edge covered in the
+    // table's colour; scrolled to the right end, nothing is covered.
+    function test_wholeColumnsAtDefaultSize_data() {
+        return [
+            { tag: "header", view: "header" },
+            { tag: "rows", view: "table" },
+        ]
+    }
+
+    function test_wholeColumnsAtDefaultSize(data) {
+        tndata.ctrl.setDefaultWidths(true)
+        win.destroy()
+        win = open()
+        tndata.ctrl.fillTable()
+        const header = ctrl("tvHeader")
+        const tv = header.grid
+        tv.forceLayout()
+        const view = data.view === "header" ? header : tv
+        tryVerify(function () { return view.contentWidth > view.width }, 2000,
+                  "columns wider than the window: " + view.contentWidth + " in " + view.width)
+        const cover = findChild(view, "cutCover")
+        verify(cover, "a cover")
+        tryVerify(function () { return view.wholeRight < view.width - 0.5 }, 2000, "a column cut")
+        const edge = view.wholeRight
+        verify(cover.visible)
+        compare(cover.x - view.contentX, edge)
+        compare(cover.width, view.width - edge)
+        verify(Qt.colorEqual(cover.color, win.lBackground1))
+        for (let c = view.leftColumn; c <= view.rightColumn; ++c) {
+            const cell = view.itemAtCell(Qt.point(c, 0))
+            if (!cell)
+                continue
+            const left = cell.x - view.contentX
+            const right = left + cell.width
+            verify(right <= edge + 0.5 || left >= edge - 0.5,
+                   "column " + c + " from " + left + " to " + right + " shown to " + edge)
+        }
+        // What a user sees there: the table's colour, not the cut column's title or text.
+        waitForRendering(win.contentItem)
+        const image = grabImage(win.contentItem)
+        const y = data.view === "header" ? view.height / 2 : 1.5 * header.height
+        const p = view.mapToItem(win.contentItem, (edge + view.width) / 2, y)
+        verify(Qt.colorEqual(image.pixel(Math.floor(p.x), Math.floor(p.y)), win.lBackground1),
+               "covered pixel " + image.pixel(Math.floor(p.x), Math.floor(p.y)))
+        tv.contentX = tv.contentWidth - tv.width
+        tryVerify(function () { return !cover.visible }, 2000, "no cover at the end")
+        compare(view.wholeRight, view.width)
+    }
+
     function test_wholeRows_data() {
         return [
             { tag: "at rest", end: false },

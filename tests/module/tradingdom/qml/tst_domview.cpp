@@ -387,7 +387,9 @@ public slots:
         QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf"));
         QGuiApplication::setFont(QFont(QStringLiteral("Roboto"), 12));
         TnQmlType::registerQmlTypes();
-        m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")}});
+        m_accounts.setRows({{1001, QStringLiteral("Paper 1001")}, {1002, QStringLiteral("Live 1002")},
+                            {1003, QStringLiteral("DEMO1001 PAPER")},
+                            {1004, QStringLiteral("MASTER1002 PAPER PUB")}});
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -332,6 +332,33 @@ TestCase {
         compare(win.accIdFilter, 1002)
     }
 
+    // The chosen account's whole name shows beside the arrow; a short one keeps the
+    // box's usual width.
+    function test_accountNameWhole_data() {
+        return [
+            { tag: "short", id: 1001, name: "Paper 1001", grows: false },
+            { tag: "paper account", id: 1003, name: "DEMO1001 PAPER", grows: true },
+            { tag: "public master", id: 1004, name: "MASTER1002 PAPER PUB", grows: true },
+        ]
+    }
+
+    function test_accountNameWhole(data) {
+        openReady()
+        const box = item("cbAccount")
+        box.setVal(data.id)
+        const shown = findChild(box, "comboShown")
+        compare(shown.text, data.name)
+        waitForRendering(shown)
+        tryVerify(function () { return !shown.truncated }, 3000,
+                  data.name + " in " + shown.width + " needs " + shown.implicitWidth)
+        if (data.grows)
+            verify(box.width > 200 * win.scf, box.width)
+        else
+            fuzzyCompare(box.width, 200 * win.scf, 0.5)
+        // The symbol box beside it keeps its width.
+        fuzzyCompare(item("symSelect").width, 160 * win.scf, 0.5)
+    }
+
     function test_settings_data() {
         const rows = []
         const list = function (key, value, prop, expect) {

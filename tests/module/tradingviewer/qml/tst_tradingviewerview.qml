@@ -149,7 +149,7 @@ TestCase {
         waitForRendering(win.contentItem)
         compare(lv.count, 500)
         verify(rect.visible)
-        compare(rect.height, 0.6 * (plot.height - plot.chartBottom))
+        wholeRowsUnderCap(rect, lv, plot)
         verify(lv.contentHeight > lv.height)
         compare(lv.contentY, 0)
         mouseWheel(lv, lv.width / 2, lv.height / 2, 0, -120)
@@ -157,7 +157,23 @@ TestCase {
         // A new list starts at the newest deal again with the same cap.
         tndata.viewer.setDeals(2000)
         compare(lv.count, 2000)
-        compare(rect.height, 0.6 * (plot.height - plot.chartBottom))
+        wholeRowsUnderCap(rect, lv, plot)
+    }
+
+    // Capped at six tenths of the plot's height, the list shows only whole rows: the rows
+    // at rest fill it to its bottom border, and one more would pass the cap.
+    function wholeRowsUnderCap(rect, lv, plot) {
+        const cap = 0.6 * (plot.height - plot.chartBottom)
+        const row = lv.itemAtIndex(0).height
+        verify(row > 0)
+        verify(rect.height <= cap + 0.5, rect.height + " under " + cap)
+        verify(rect.height + row > cap, rect.height + " + " + row + " over " + cap)
+        const rows = (rect.height - 2) / row
+        fuzzyCompare(rows, Math.round(rows), 0.01)
+        // The last row at rest ends at the list's bottom, not cut by it.
+        const last = lv.itemAtIndex(Math.round(rows) - 1)
+        verify(last)
+        fuzzyCompare(last.y + last.height - lv.contentY, lv.height, 0.5)
     }
 
     function test_singleMode() {
