@@ -16,6 +16,40 @@ Item {
     width: 28 * s + dateWidth + 2
     height: listCombo.contentHeight + 2
 
+    // Relative luminance of an opaque colour.
+    function luminance(c) {
+        function lin(v) { return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+    }
+    function contrast(a, b) {
+        const la = luminance(a)
+        const lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+    // The plot's two background colours; a see-through one shows black under the list.
+    readonly property var backs: [win.lChartBack1, win.lChartBack2].map(function (b) {
+        return b.a === 0 ? Qt.color("black") : b
+    })
+    function backContrast(c) {
+        return Math.min(contrast(c, backs[0]), contrast(c, backs[1]))
+    }
+    // A row's colour where it stands out from the background (3:1), else the same hue made
+    // lighter (on a light background darker) until it does.
+    function readableColor(name) {
+        const c = Qt.color(name)
+        if (backContrast(c) >= 3)
+            return c
+        const step = luminance(backs[0]) + luminance(backs[1]) > 0.36 ? -0.05 : 0.05
+        const h = Math.max(0, c.hslHue)
+        let l = c.hslLightness
+        let out = c
+        while (l > 0 && l < 1 && backContrast(out) < 3) {
+            l = Math.max(0, Math.min(1, l + step))
+            out = Qt.hsla(h, c.hslSaturation, l, 1)
+        }
+        return out
+    }
+
     component Cell: TnCellText {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
@@ -79,7 +113,7 @@ Item {
                     }
                     onImplicitWidthChanged: fit()
                     Component.onCompleted: fit()
-                    color: rowCombo.on ? rowCombo.color_role : "gray"
+                    color: rowCombo.on ? root.readableColor(rowCombo.color_role) : "gray"
 
                     MouseArea {
                         anchors.fill: parent

@@ -30,6 +30,9 @@ TnBaseModuleWin {
     property bool lHideTriggerButtons: false
     property int lPosFontSize: 20
     property color lChartBorderColor
+    // The plot's background runs from the first colour to the second.
+    property color lChartBack1: "black"
+    property color lChartBack2: "black"
     property color lPositionBuy
     property color lPositionSell
     property color lPositionFlat
@@ -94,8 +97,11 @@ TnBaseModuleWin {
             lOrderBuy = t.getColorStr("OrderBuy")
             lOrderSell = t.getColorStr("OrderSell")
         }
-        if (winCtrl.p_Settings)
+        if (winCtrl.p_Settings) {
             lChartBorderColor = winCtrl.p_Settings.getColorStr("ChartBorderColor")
+            lChartBack1 = winCtrl.p_Settings.getColorStr("Background1Color")
+            lChartBack2 = winCtrl.p_Settings.getColorStr("Background2Color")
+        }
     }
 
     // ---- trading rows ----

@@ -208,8 +208,12 @@ void ChartPlot::drawTdCount(QPainter *painter, const ClusterChartItem &bar, int 
     else
         chart->labelStackDown += bh;
     if (!underHistNumber(r, Qt::AlignLeft, text, fm)
-        && !nearLateText(r, fm.horizontalAdvance(QLatin1Char(' '))))
+        && !nearLateText(r, fm.horizontalAdvance(QLatin1Char(' ')))) {
+        // Over the bottom histogram the digit stands on the background, not on a column; the
+        // glyphs start a bearing right of the layout's box and may end past it.
+        clearVertColumnsUnder(painter, r.adjusted(-1, 0, 2, 0));
         painter->drawText(r, Qt::AlignLeft | Qt::TextDontClip, text);
+    }
     mLabelKeepOut.append(r);
     keepBarLabel(r, bar);
 }

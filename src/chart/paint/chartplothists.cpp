@@ -524,6 +524,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     const bool lean = ChartPaint::leanVertRows() && narrow && !tickChart && !textFits && !liveLine;
     if (lean)
         std::fill(known.begin(), known.end(), false);
+    if (first <= last && first < n) {
+        mVertColumnFirst = first;
+        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
+    }
     for (int i = first; lean && i <= last && i < n; ++i) {
         const ClusterChartItem &bar = c->bars.at(i);
         const int x = centre ? px(i + 0.5) : px(i);
@@ -543,7 +547,10 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
             row.hiddenHeight = row.hiddenValue > 0
                     ? int(row.bandHeight * (row.hiddenValue + row.value) / row.scaleMax)
                     : 0;
-            if (qMax(row.height, row.hiddenHeight) > columnDrawn[r])
+            const int h = qMax(row.height, row.hiddenHeight);
+            if (h > 0)
+                mVertColumnTops[i - first] = qMin(mVertColumnTops[i - first], bottom - h);
+            if (h > columnDrawn[r])
                 covered = false;
         }
         if (covered)
@@ -593,10 +600,6 @@ void ChartPlot::drawVertHist(QPainter *painter, int first, int last)
     }
 
     // The full walk: line rows, texts, wide columns and tick charts.
-    if (!lean && first <= last && first < n) {
-        mVertColumnFirst = first;
-        mVertColumnTops.fill(INT_MAX, qMin(last, n - 1) - first + 1);
-    }
     for (int i = first; !lean && i <= last && i < n; ++i) {
         const ChartDataItem *it = c->item(i);
         const ClusterChartItem *bar = tickChart ? nullptr : &c->bars.at(i);
@@ -1116,6 +1119,8 @@ void ChartPlot::drawHorzHists(QPainter *painter)
     const int labelGap = int(10 * zoom());
     // Left edges of the labels drawn at a price in this paint, newest last.
     QList<QPair<double, int>> labelLefts;
+    // The plot's buttons in its bottom right corner are drawn over the labels.
+    const QList<QRect> buttons = controlBoxes();
     auto anchorAt = [&](double price) {
         for (int k = labelLefts.size() - 1; k >= 0; --k)
             if (priceEqual(labelLefts.at(k).first, price))
@@ -1133,7 +1138,7 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const int height = box.height();
         const QRect both(box.left(), y - r.mvWidth - height, box.width(),
                          2 * (height + r.mvWidth) + 1);
-        box.moveRight(clearRight(both, mLabelKeepOut, labelGap, clip.left()));
+        box.moveRight(clearRight(both, mLabelKeepOut + buttons, labelGap, clip.left()));
         box.moveBottom(y - r.mvWidth - 1);
         const QRect nameAt = box;
         box.moveTop(y + r.mvWidth + 1);

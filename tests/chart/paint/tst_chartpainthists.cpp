@@ -221,6 +221,10 @@ private slots:
     void rayLabelOverTdDigits();
     void rayLabelsKeepApart_data();
     void rayLabelsKeepApart();
+    void rayLabelClearOfButtons_data();
+    void rayLabelClearOfButtons();
+    void tdDigitsOverHistogram_data();
+    void tdDigitsOverHistogram();
     void numbersOverStudyLines_data();
     void numbersOverStudyLines();
     void numbersWholeAtPlotEdges_data();
@@ -1012,6 +1016,141 @@ void TstChartPaintHists::rayLabelsKeepApart()
     };
     check(allBoxes, all.colorMV);
     check(todayBoxes, today.colorMV);
+}
+
+void TstChartPaintHists::rayLabelClearOfButtons_data()
+{
+    // The ray's price (rows of 20 px from 100 at the bottom), the crosshair's "G" button
+    // shown above it, and whether the label then lies on a button.
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("globalButton");
+    QTest::addColumn<bool>("buttonsShown");
+    QTest::addColumn<bool>("onAButton");
+    QTest::newRow("ray at the buttons' height") << 100.25 << false << true << true;
+    QTest::newRow("ray at the global crosshair button") << 100.75 << true << true << true;
+    QTest::newRow("ray above the buttons: label stays") << 100.75 << false << true << false;
+    QTest::newRow("buttons hidden: label stays") << 100.25 << false << false << false;
+}
+
+// The "Today" label at the plot's right edge moves left of the buttons drawn in the plot's
+// bottom right corner instead of lying under them.
+void TstChartPaintHists::rayLabelClearOfButtons()
+{
+    QFETCH(double, price);
+    QFETCH(bool, globalButton);
+    QFETCH(bool, buttonsShown);
+    QFETCH(bool, onAButton);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    row.pocPrice = price;
+    QlLinePlotItem &item = h.r.item;
+    item.showNormalSize = item.showCrosshair = false;
+    const auto bare = paint(h.r);
+    const QList<QRect> alone = labelBoxes(*bare, row);
+    QCOMPARE(alone.size(), 2);
+
+    item.showNormalSize = item.showCrosshair = buttonsShown;
+    item.crosshairOn = globalButton;
+    const auto dev = paint(h.r);
+    QList<QRect> buttons;
+    if (buttonsShown) {
+        buttons << item.normalSizeRect << item.crosshairRect;
+        if (globalButton)
+            buttons << item.globalCrosshairRect;
+        // The buttons as drawn: their frames' lines.
+        for (const QRect &b : std::as_const(buttons))
+            QVERIFY(b.isValid() && h.r.plotRect().contains(b));
+    }
+    bool wasOn = false;
+    for (const QRect &b : std::as_const(buttons))
+        for (const QRect &label : alone)
+            wasOn = wasOn || label.intersects(b);
+    QCOMPARE(wasOn, onAButton);
+
+    const QList<QRect> labels = labelBoxes(*dev, row);
+    QCOMPARE(labels.size(), 2);
+    if (!onAButton) {
+        QCOMPARE(labels, alone);
+        return;
+    }
+    for (const QRect &label : labels)
+        for (const QRect &b : std::as_const(buttons))
+            QVERIFY2(!label.intersects(b),
+                     qPrintable(QStringLiteral("label %1,%2 %3x%4 on button %5,%6 %7x%8")
+                                        .arg(label.x()).arg(label.y()).arg(label.width())
+                                        .arg(label.height()).arg(b.x()).arg(b.y())
+                                        .arg(b.width()).arg(b.height())));
+    // Along its ray still: the same heights, further left.
+    QCOMPARE(labels.at(0).top(), alone.at(0).top());
+    QCOMPARE(labels.at(1).top(), alone.at(1).top());
+    QVERIFY(labels.at(0).right() < alone.at(0).right());
+    QVERIFY(labels.at(0).left() >= h.r.plotRect().left());
+}
+
+void TstChartPaintHists::tdDigitsOverHistogram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("barW");
+    QTest::newRow("footprint") << 1 << 60;
+    QTest::newRow("box chart") << 3 << 60;
+    QTest::newRow("bar chart") << 0 << 20;
+    QTest::newRow("bar chart, bars of 10 px") << 0 << 10;
+}
+
+// A TD Sequential count written where the volume histogram's columns run along the bottom
+// stands on the background: no pixel of a column shows in its digit's box, and the columns
+// beside it are still drawn.
+void TstChartPaintHists::tdDigitsOverHistogram()
+{
+    QFETCH(int, kind);
+    QFETCH(int, barW);
+    PaintRig r(hub.get(), QSize(860, 430));
+    r.doc.chartKind = kind;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterShowText", false);
+    r.doc.stTDSequential.setBool("Show", true);
+    r.doc.stTDSequential.setInt("ShowValueFrom", 1);
+    const int bars = r.plotRect().width() / barW;
+    for (int i = 0; i < bars; ++i) {
+        // Counts down, written under the bars' lows, in the columns' band.
+        ClusterChartItem &b = r.addBar({{101, 300, -20}, {101.25, 300, 20}, {101.5, 300, -9}},
+                                       101.5, 101);
+        b.tdSequential = -(1 + i % 9);
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    switchOffVertRows(r);
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = vrow(r, 0, VertHistTypes::VtVol, column);
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = 60;
+    // Rows of 16 pixels from 99.75 up: the bars' lows lie in the columns' band.
+    r.keyAxis->setRange(QCPRange(0, double(r.plotRect().width()) / barW));
+    r.valueAxis->setRange(QCPRange(99.75, 99.75 + r.plotRect().height() / 16.0 * kT));
+
+    const QImage image = r.render();
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QColor down = r.doc.stTDSequential.getColor("DownColor");
+    int digits = 0;
+    for (const Op &op : dev.texts()) {
+        if (op.pen != down)
+            continue;
+        const QRect box = textBox(op) & r.plotRect();
+        ++digits;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != column,
+                         qPrintable(QStringLiteral("column under \"%1\" at %2,%3")
+                                            .arg(op.text).arg(x).arg(y)));
+    }
+    QVERIFY(digits > 0);
+    int columnPixels = 0;
+    for (int x = r.plotRect().left(); x < r.plotRect().right(); ++x)
+        columnPixels += image.pixelColor(x, r.plotRect().bottom() - 2) == column;
+    QVERIFY(columnPixels > 0);
 }
 
 void TstChartPaintHists::numbersOverStudyLines_data()

@@ -153,6 +153,53 @@ TestCase {
         compare(calls("changeComboState"), ["changeComboState(1)"])
     }
 
+    function luminance(c) {
+        function lin(v) { return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+    }
+    function contrast(a, b) {
+        const la = luminance(a)
+        const lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
+    // A day's date in its own colour where it stands out from the plot's background, the
+    // same hue lightened where it would not.
+    function test_dateReadsOnTheBackground_data() {
+        return [
+            { tag: "orange stays", color: "#ff8000", kept: true },
+            { tag: "light gray stays", color: "#c0c0c0", kept: true },
+            { tag: "dark red lifted", color: "#800000", kept: false },
+            { tag: "dark green lifted", color: "#004000", kept: false },
+            { tag: "dark gray lifted", color: "#303030", kept: false },
+            { tag: "navy lifted", color: "#000060", kept: false }
+        ]
+    }
+    function test_dateReadsOnTheBackground(data) {
+        tndata.chart.setComboRows(JSON.stringify([{ date: "10/12/2026", state: 1, color: data.color },
+                                                  { date: "09/12/2026", state: 0, color: data.color }]),
+                                  ["10/12/26 Thu", "09/12/26 Wed"])
+        win.updateTradingProperty()
+        // The plot's background as the settings give it.
+        const settings = tndata.chart.p_Settings
+        const backs = [Qt.color(settings.getColorStr("Background1Color")),
+                       Qt.color(settings.getColorStr("Background2Color"))]
+        verify(Qt.colorEqual(backs[1], "#000084"))
+        mouseClick(ctl("btnCombo"))
+        const view = findChild(comboList(), "listCombo")
+        const date = cell(listRow(view, 0), "cellDate")
+        const shown = date.color
+        const own = Qt.color(data.color)
+        compare(Qt.colorEqual(shown, own), data.kept)
+        for (const back of backs)
+            verify(contrast(shown, back) >= 3, "contrast " + contrast(shown, back))
+        // Still the day's hue.
+        if (!data.kept && own.hslSaturation > 0)
+            verify(Math.abs(shown.hslHue - own.hslHue) < 0.02, shown + " from " + own)
+        // A row switched off stays gray.
+        verify(Qt.colorEqual(cell(listRow(view, 1), "cellDate").color, "gray"))
+    }
+
     // A long date text widens the list instead of being cut.
     function test_longDateWidens() {
         tndata.chart.setComboRows(JSON.stringify([{ date: "10/12/2026", state: 1 }]),
