@@ -284,8 +284,11 @@ void FootprintCells::drawBigTrades(const ClusterChartItem &bar, int x, bool anyV
         if (!beside) {
             ChartPens &pens = mPlot.pens;
             pens.fill(number->box, number->fill);
-            pens.set(number->color);
-            mPainter->drawText(number->cell, number->flags, number->text);
+            // An empty text is written later, over the study lines.
+            if (!number->text.isEmpty()) {
+                pens.set(number->color);
+                mPainter->drawText(number->cell, number->flags, number->text);
+            }
         }
     }
 }

@@ -141,7 +141,7 @@ public:
     };
     // The big-trade marks of a bar at column x, when one of its visible cells has one. A
     // mark goes beside its cell's number in numbers; with no room there the number is
-    // written again over the mark, on its fill.
+    // written again over the mark, on its fill (only the fill where its text is empty).
     void drawBigTrades(const ClusterChartItem &bar, int x, bool anyVisible,
                        const QList<Number> &numbers = {});
     // The TPO Cluster value-area lines from x0 to x1, when the bar has a value area.

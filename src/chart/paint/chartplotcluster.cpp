@@ -1963,10 +1963,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     // Written after the study lines, over them.
                     if (!underHistNumber(full, textFlags, text, fm)) {
                         addLateText(full, textFlags, text, valueFont, col.text);
+                        // A mark without room beside it is covered again in the cell's
+                        // fill; the late text is then written over both.
                         if (keyed && keys[CellCenterKey])
                             numbers.append({cell.price, full,
                                             fm.boundingRect(full, textFlags, text), textFlags,
-                                            text, col.text, col.fill});
+                                            QString(), col.text, col.fill});
                     }
                     mLabelKeepOut.append(full);
                 }
