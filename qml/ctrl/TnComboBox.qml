@@ -103,17 +103,6 @@ Item {
         return textWidth + field.leftPadding + field.rightPadding + 0.7 * field.height
     }
 
-    // The control's width that shows the longest row's name whole beside the arrow.
-    function widestNeededWidth() {
-        // Read here, so that a binding on the result follows the font.
-        const font = nameMetrics.font
-        let widest = 0
-        const n = rowCount()
-        for (let k = 0; k < n; ++k)
-            widest = Math.max(widest, nameMetrics.advanceWidth(rowName(k)))
-        return widthFor(widest) + 1
-    }
-
     function openList() {
         if (readOnly || listOpen || rowCount() === 0)
             return
@@ -252,11 +241,6 @@ Item {
             color: control.backgroundColor
             Rectangle { width: 1; height: parent.height; color: "black" }
         }
-    }
-
-    FontMetrics {
-        id: nameMetrics
-        font: field.font
     }
 
     TnToolTip {

@@ -868,6 +868,16 @@ TnBaseModuleWin {
                     // Every kind's name whole: "Double Cluster" is the longest.
                     Layout.preferredWidth: Math.max(110 * ctrlPanelItem.scf,
                                                     Math.ceil(widestNeededWidth()))
+                    // The width that shows the longest kind's name whole beside the arrow.
+                    function widestNeededWidth() {
+                        // Read here, so that a binding on the result follows the font.
+                        const size = kindMetrics.font.pixelSize
+                        let widest = 0
+                        const n = rowCount()
+                        for (let k = 0; k < n; ++k)
+                            widest = Math.max(widest, kindMetrics.advanceWidth(rowName(k)))
+                        return widthFor(widest) + 1
+                    }
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     toolTipText: qsTr("Chart Type")
@@ -880,6 +890,11 @@ TnBaseModuleWin {
                         ListElement { rname: qsTr("Box"); rid: 3 }
                     }
                     onSelected: function (pid, pname) { win.chartKindRules(pid) }
+                }
+                // One measure for the kind names, in the kind field's font.
+                FontMetrics {
+                    id: kindMetrics
+                    font.pixelSize: cbChartKind.fontTxtSize
                 }
                 TnComboBox {
                     id: cbBarType
