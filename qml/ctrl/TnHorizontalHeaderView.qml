@@ -102,9 +102,7 @@ HorizontalHeaderView {
             // fixed columns a title wider than its column shrinks to fit before it is cut.
             fontSizeMode: header.fixedColumns ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
-            // Centred while the sort arrow leaves the title clear; else just right of it.
-            leftPadding: arrow.visible && (cell.width - titleMetrics.advanceWidth(text)) / 2 < arrow.clearRight
-                         ? arrow.clearRight : 2
+            leftPadding: 2
             rightPadding: 2
             color: header.textColor
             horizontalAlignment: Text.AlignHCenter
@@ -127,19 +125,9 @@ HorizontalHeaderView {
         }
         onColumnChanged: caption.noteLater()
 
-        FontMetrics {
-            id: titleMetrics
-            font: caption.font
-        }
-
         Canvas {
             id: arrow
             objectName: "sortArrow"
-
-            // Right edge of the painted triangle, and where a title clear of it may start.
-            readonly property real markRight: 2 * height / 5 + 1
-            readonly property real clearRight: Math.ceil(markRight) + 2
-
             width: cell.height
             height: cell.height
             visible: cell.column === header.sortCol && header.sortDir !== 0 && cell.wide

@@ -350,48 +350,6 @@ TestCase {
         compare(header.sortDir, 1)
     }
 
-    // A sorted column's title lies clear of the sort arrow, whole: in columns as wide as
-    // their titles it moves right of the arrow (the column widening), in wide ones it stays
-    // centred.
-    function test_sortArrowClearOfTitle_data() {
-        return [
-            { tag: "Volume descending", col: 2, dir: -1, width: 0 },
-            { tag: "Trades ascending", col: 4, dir: 1, width: 0 },
-            { tag: "H/L Side descending", col: 12, dir: -1, width: 0 },
-            { tag: "O/C Side ascending", col: 13, dir: 1, width: 0 },
-            { tag: "Date in a wide column", col: 1, dir: -1, width: 120 },
-            { tag: "High in a wide column", col: 6, dir: 1, width: 120 },
-        ]
-    }
-
-    function test_sortArrowClearOfTitle(data) {
-        tndata.csCtrl.setColWidth(data.width)
-        win = open()
-        win.width = 1600
-        const header = ctrl("tvHeader")
-        tryVerify(function () { return header.itemAtCell(Qt.point(data.col, 0)) !== null },
-                  3000, "title " + data.col)
-        win.setSort(data.col, data.dir)
-        const cell = header.itemAtCell(Qt.point(data.col, 0))
-        const caption = findChild(cell, "caption")
-        const arrow = findChild(cell, "sortArrow")
-        verify(arrow.visible)
-        // The triangle's right corner, as the arrow paints it.
-        const arrowRight = arrow.x + 2 * arrow.height / 5 + 1
-        const textLeft = function () {
-            const inner = caption.width - caption.leftPadding - caption.rightPadding
-            return caption.x + caption.leftPadding + Math.max(0, (inner - caption.contentWidth) / 2)
-        }
-        tryVerify(function () {
-            return textLeft() >= arrowRight && caption.implicitWidth <= cell.width + 0.5
-        }, 3000, caption.text + " at " + textLeft() + " arrow to " + arrowRight + ", needs "
-                 + caption.implicitWidth + " in " + cell.width)
-        verify(!caption.truncated, caption.text)
-        compare(caption.fontInfo.pixelSize, header.fontSize)
-        if (data.width > 0)
-            fuzzyCompare(textLeft(), (cell.width - caption.contentWidth) / 2, 0.5)
-    }
-
     function test_copyLineAndCsv() {
         win = open()
         tndata.csCtrl.reset()
