@@ -1,4 +1,5 @@
 #include "chart/paint/chartplot.h"
+#include "chart/paint/textcontrast.h"
 
 #include "chart/paint/chartpaintutil.h"
 #include "chart/data/clusterchart.h"
@@ -29,24 +30,6 @@ void outline(QPainter *painter, int left, int top, int right, int bottom)
 bool isTransparent(const QColor &c)
 {
     return !c.isValid() || c.alpha() == 0;
-}
-
-// Relative luminance of an sRGB colour: 0 black, 1 white.
-double luminance(const QColor &c)
-{
-    auto linear = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF())
-            + 0.0722 * linear(c.blueF());
-}
-
-// The luminance contrast of two colours, 1 (the same) to 21 (black on white).
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 // Below this a cell's digits blur into its fill.
@@ -376,9 +359,10 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             return lastText;
         lastFill = fill;
         lastText = boxText;
-        const double own = contrast(boxText, fill);
+        const double own = ChartPaint::contrastRatio(boxText, fill);
         if (own < kReadableContrast && maxVolumeTextColor.isValid()
-            && maxVolumeTextColor.alpha() == 255 && contrast(maxVolumeTextColor, fill) > own)
+            && maxVolumeTextColor.alpha() == 255
+            && ChartPaint::contrastRatio(maxVolumeTextColor, fill) > own)
             lastText = maxVolumeTextColor;
         return lastText;
     };

@@ -1133,15 +1133,27 @@ void ChartPlot::drawHorzHists(QPainter *painter)
         const QRect volumeBox = lfm.boundingRect(volume);
         QRect box = nameBox.width() >= volumeBox.width() ? nameBox : volumeBox;
         box.moveRight(anchorAt(price) - labelGap);
+        // The name above the ray and the volume under it; near the plot's top edge both go
+        // under the ray, near its bottom edge both above, so neither is cut.
+        const int height = box.height();
+        int nameTop = y - r.mvWidth - height;
+        int volumeTop = y + r.mvWidth + 1;
+        if (nameTop < clip.top()) {
+            nameTop = volumeTop;
+            volumeTop = nameTop + height;
+        } else if (volumeTop + height - 1 > clip.bottom()) {
+            volumeTop = nameTop;
+            nameTop = volumeTop - height;
+        }
         // Along its ray, left of the trading marks, the live bar's percent and the labels of
         // nearby rays it would cover.
-        const int height = box.height();
-        const QRect both(box.left(), y - r.mvWidth - height, box.width(),
-                         2 * (height + r.mvWidth) + 1);
+        const int top = qMin(nameTop, qMin(volumeTop, y - r.mvWidth));
+        const int bottom = qMax(nameTop, volumeTop) + height - 1;
+        const QRect both(box.left(), top, box.width(), qMax(bottom, y + r.mvWidth) - top + 1);
         box.moveRight(clearRight(both, mLabelKeepOut + buttons, labelGap, clip.left()));
-        box.moveBottom(y - r.mvWidth - 1);
+        box.moveTop(nameTop);
         const QRect nameAt = box;
-        box.moveTop(y + r.mvWidth + 1);
+        box.moveTop(volumeTop);
         // On the plot's background, after the studies: digits drawn with the bars and the
         // study lines do not show through.
         addPendingText(nameAt, Qt::AlignCenter | Qt::TextDontClip, name, labelFont, r.colorMV);

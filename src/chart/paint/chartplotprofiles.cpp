@@ -255,15 +255,31 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                 box.moveTo(left, qMin(py(p.low - half) + 1, bottom - height + 1));
                 const QString delta = QStringLiteral("d=")
                         + volumeText(periodDelta(c, p.deltaTick, p.deltaAggr));
-                const QRect deltaBox = box.translated(0, box.height() - 1);
-                // On the background, over the rays and the study lines.
-                const QRect both = box.united(deltaBox);
+                QRect deltaBox = box.translated(0, box.height() - 1);
                 const int flags = Qt::AlignLeft | Qt::TextDontClip;
-                mPeriodSummaries.append({QString(), volume, box, both, painter->font(),
-                                         st.summaryColor, false, flags});
-                mPeriodSummaries.append({QString(), delta, deltaBox, QRect(), painter->font(),
-                                         st.summaryColor, false, flags});
-                mLabelKeepOut.append(both);
+                // The left profile's numbers keep their place: the summary moves right of
+                // them within its period, or is not written.
+                const auto underNumbers = [&]() {
+                    return underHistNumber(box, flags, volume, metrics)
+                            || underHistNumber(deltaBox, flags, delta, metrics);
+                };
+                bool placed = !underNumbers();
+                if (!placed) {
+                    const int shift = mHistNumbersRight + 1
+                            + metrics.horizontalAdvance(QLatin1Char(' ')) - box.left();
+                    box.translate(shift, 0);
+                    deltaBox.translate(shift, 0);
+                    placed = qMax(box.right(), deltaBox.right()) < left + width && !underNumbers();
+                }
+                if (placed) {
+                    // On the background, over the rays and the study lines.
+                    const QRect both = box.united(deltaBox);
+                    mPeriodSummaries.append({QString(), volume, box, both, painter->font(),
+                                             st.summaryColor, false, flags});
+                    mPeriodSummaries.append({QString(), delta, deltaBox, QRect(), painter->font(),
+                                             st.summaryColor, false, flags});
+                    mLabelKeepOut.append(both);
+                }
             }
         }
     }

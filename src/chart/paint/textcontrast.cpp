@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,11 +21,23 @@ double linearChannel(double channel)
 
 namespace ChartPaint {
 
-double lightnessOf(const QColor &color)
+double luminanceOf(const QColor &color)
 {
     const QColor rgb = color.toRgb();
-    const double y = 0.2126 * linearChannel(rgb.redF()) + 0.7152 * linearChannel(rgb.greenF())
+    return 0.2126 * linearChannel(rgb.redF()) + 0.7152 * linearChannel(rgb.greenF())
             + 0.0722 * linearChannel(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminanceOf(a);
+    const double lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double lightnessOf(const QColor &color)
+{
+    const double y = luminanceOf(color);
     const double f = y > 216.0 / 24389.0 ? std::cbrt(y) : (24389.0 / 27.0 * y + 16.0) / 116.0;
     return 116.0 * f - 16.0;
 }

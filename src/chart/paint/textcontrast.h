@@ -25,6 +25,12 @@ void drawTextOnFill(QPainter *painter, const QRect &rect, int flags, const QStri
 // Perceived lightness of an opaque colour, 0 (black) to 100 (white).
 double lightnessOf(const QColor &color);
 
+// Relative luminance of an opaque colour, 0 (black) to 1 (white).
+double luminanceOf(const QColor &color);
+
+// The luminance contrast of two opaque colours, 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor &a, const QColor &b);
+
 } // namespace ChartPaint
 
 #endif // TEXTCONTRAST_H

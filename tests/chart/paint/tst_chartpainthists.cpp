@@ -223,6 +223,8 @@ private slots:
     void rayLabelsKeepApart();
     void rayLabelClearOfButtons_data();
     void rayLabelClearOfButtons();
+    void rayLabelWholeAtPlotEdges_data();
+    void rayLabelWholeAtPlotEdges();
     void tdDigitsOverHistogram_data();
     void tdDigitsOverHistogram();
     void numbersOverStudyLines_data();
@@ -1264,6 +1266,59 @@ void TstChartPaintHists::numbersWholeAtPlotEdges()
         QCOMPARE(edgeDigits, 0);
     QVERIFY(inRow(edgeLevel, column) > 0);
     QVERIFY(inRow(nextLevel, digit) > 5);
+}
+
+void TstChartPaintHists::rayLabelWholeAtPlotEdges_data()
+{
+    // Pixels from the ray to the plot's top edge (negative: to its bottom edge), and whether
+    // the name then lies under the ray.
+    QTest::addColumn<int>("fromEdge");
+    QTest::addColumn<bool>("nameUnder");
+    QTest::addColumn<bool>("volumeUnder");
+    QTest::newRow("in the middle: name above, volume under") << 150 << false << true;
+    QTest::newRow("just under the top edge: both under") << 4 << true << true;
+    QTest::newRow("just above the bottom edge: both above") << -4 << false << false;
+}
+
+// A ray label never runs past the plot's top or bottom edge: near one, both its texts go to
+// the ray's other side, the name still over the volume.
+void TstChartPaintHists::rayLabelWholeAtPlotEdges()
+{
+    QFETCH(int, fromEdge);
+    QFETCH(bool, nameUnder);
+    QFETCH(bool, volumeUnder);
+    HistRig h(hub.get());
+    HorzHistItem &row = h.row(0);
+    row.mvRay = row.mvLabel = true;
+    row.tf = HorzHistTypes::VtfToday;
+    // 80 pixels to a point of price; the ray is at 102.5.
+    const double span = 5;
+    const double off = qAbs(fromEdge) / 80.0;
+    if (fromEdge > 0)
+        h.r.valueAxis->setRange(QCPRange(102.5 + off - span, 102.5 + off));
+    else
+        h.r.valueAxis->setRange(QCPRange(102.5 - off, 102.5 - off + span));
+    const auto dev = paint(h.r);
+    QRect name;
+    QRect volume;
+    for (const Op &op : dev->texts()) {
+        if (op.pen != row.colorMV)
+            continue;
+        if (op.text == QLatin1String("Today"))
+            name = textBox(op);
+        else if (op.text == QLatin1String("100"))
+            volume = textBox(op);
+    }
+    QVERIFY(!name.isEmpty() && !volume.isEmpty());
+    const QRect plot = h.r.plotRect();
+    QVERIFY2(plot.contains(name) && plot.contains(volume),
+             qPrintable(QStringLiteral("%1,%2 %3,%4 in %5..%6").arg(name.top()).arg(name.bottom())
+                                .arg(volume.top()).arg(volume.bottom()).arg(plot.top())
+                                .arg(plot.bottom())));
+    const int y = h.r.yOf(102.5);
+    QCOMPARE(name.top() > y, nameUnder);
+    QCOMPARE(volume.top() > y, volumeUnder);
+    QVERIFY(name.bottom() < volume.top());
 }
 
 void TstChartPaintHists::textsKeepApart_data()

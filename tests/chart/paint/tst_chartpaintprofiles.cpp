@@ -248,6 +248,8 @@ private slots:
     void numbersOverPeriodBars();
     void summaryClearOfCells_data();
     void summaryClearOfCells();
+    void summaryBesideLeftProfile_data();
+    void summaryBesideLeftProfile();
     void weekdayLabelOverNumbers_data();
     void weekdayLabelOverNumbers();
     void histogramGuards_data();
@@ -716,6 +718,72 @@ void TstChartPaintProfiles::numbersOverPeriodBars()
     QVERIFY(digits > 500);
     QCOMPARE(veiled, 0);
     QVERIFY(barPixels > 500);
+}
+
+void TstChartPaintProfiles::summaryBesideLeftProfile_data()
+{
+    // The left profile shown with its numbers or not.
+    QTest::addColumn<bool>("profile");
+    QTest::newRow("left profile shown: the summary right of its numbers") << true;
+    QTest::newRow("no left profile: the summary at the period's left") << false;
+}
+
+// The summary of a period that starts at the plot's left edge lies clear of the left
+// profile's numbers, which keep their place.
+void TstChartPaintProfiles::summaryBesideLeftProfile()
+{
+    QFETCH(bool, profile);
+    ProfileRig p(hub.get());
+    PaintRig &r = p.r;
+    p.set().setBool("ShowTPO", false);
+    p.set().setBool("ShowTPO2", false);
+    p.set().setBool("MaxVolumeRay", false);
+    const int period = 2;
+    const PeriodProfile &pp = r.doc.periodProfiles.at(period);
+    // The period starts at the plot's left edge, its summary over the left profile.
+    r.keyAxis->setRange(QCPRange(pp.firstBar - 0.1, pp.firstBar + 15.9));
+    r.valueAxis->setRange(QCPRange(pp.low - 12 * kT, pp.low + 28 * kT));
+    const QColor numberColor(0xf0, 0xf0, 0xe0);
+    r.doc.hhist.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    r.doc.hhist.levels.clear();
+    if (profile) {
+        for (int k = -12; k <= 28; ++k) {
+            HorzHistLevel l(pp.low + k * kT);
+            l.values[0] = 500 + 10 * (k + 12);
+            r.doc.hhist.levels << l;
+        }
+        HorzHistItem &h = r.doc.hhist.rows[0];
+        h.state = h.active = h.loaded = true;
+        h.vType = HorzHistTypes::VtVol;
+        h.maxValue = 900;
+        h.pocPrice = pp.low + 28 * kT;
+        h.highPrice = pp.low + 28 * kT;
+        h.lowPrice = pp.low - 12 * kT;
+        h.color = QColor(0x30, 0x30, 0xa0);
+        h.colorMV = QColor(0xe0, 0x10, 0x10);
+        h.colorText = numberColor;
+    }
+
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    const QString volume = QStringLiteral("v=") + hub->volumeToStr(pp.volume, &r.sym);
+    const QString delta = QStringLiteral("d=") + hub->volumeToStr(pp.deltaAggr, &r.sym);
+    QList<QRect> summary;
+    QList<QRect> numbers;
+    for (const Op &op : dev.texts()) {
+        if (op.text == volume || op.text == delta)
+            summary << glyphBox(op);
+        else if (op.pen == numberColor)
+            numbers << glyphBox(op);
+    }
+    QCOMPARE(summary.size(), 2);
+    QCOMPARE(numbers.isEmpty(), !profile);
+    for (const QRect &s : std::as_const(summary))
+        for (const QRect &n : std::as_const(numbers))
+            QVERIFY2(!s.intersects(n), qPrintable(QStringLiteral("summary at %1 over a number at %2")
+                                                          .arg(s.left()).arg(n.left())));
+    if (!profile)
+        QVERIFY(summary.at(0).left() <= r.xOf(pp.firstBar));
 }
 
 void TstChartPaintProfiles::summaryClearOfCells_data()
