@@ -69,6 +69,20 @@ void PriceAxis::drawLabels(QPainter *painter)
         drawUserLineLabels(painter, cd->lineList, &taken);
     }
 
+    // The crosshair's label, drawn last, takes its place before the tick labels are cleared.
+    QString crossText;
+    double crossPrice = std::nan("");
+    const double key = crosshairKey();
+    if (right && !priceEqual(key, -1) && mSettings
+        && mSettings->contains(QStringLiteral("CrosshairLabel"), TnBaseProp::BoolType)
+        && mSettings->getBool(QStringLiteral("CrosshairLabel"))) {
+        crossPrice = roundToTick(crosshairPrice(), cd->priceStep);
+        if (!std::isnan(crossPrice)) {
+            crossText = TnData::priceToStr(cd->instrument, crossPrice, 0);
+            taken.append({crossPrice, priceLabelRect(painter->fontMetrics(), crossText, crossPrice)});
+        }
+    }
+
     if (right) {
         if (cd->trading && mTrading)
             drawOrderLabels(painter, &taken);
@@ -88,16 +102,9 @@ void PriceAxis::drawLabels(QPainter *painter)
                        mSettings->getColor(QStringLiteral("LastPriceScaleText")));
     }
 
-    const double key = crosshairKey();
-    if (right && !priceEqual(key, -1) && mSettings
-        && mSettings->contains(QStringLiteral("CrosshairLabel"), TnBaseProp::BoolType)
-        && mSettings->getBool(QStringLiteral("CrosshairLabel"))) {
-        const double price = roundToTick(crosshairPrice(), cd->priceStep);
-        if (!std::isnan(price))
-            drawPriceLabel(painter, TnData::priceToStr(cd->instrument, price, 0),
-                           mSettings->getColor(QStringLiteral("UserLineBack")), nullptr, price,
-                           mSettings->getColor(QStringLiteral("UserLineText")));
-    }
+    if (!crossText.isEmpty())
+        drawPriceLabel(painter, crossText, mSettings->getColor(QStringLiteral("UserLineBack")),
+                       nullptr, crossPrice, mSettings->getColor(QStringLiteral("UserLineText")));
 }
 
 void PriceAxis::clearCutTickLabels(QPainter *painter, const QList<QPair<double, QRect>> &taken)

@@ -424,6 +424,14 @@ void TnPlottable::drawUserLineTexts(QPainter *painter, const QList<QRect> &keepO
     const int left = plotRect().left();
     const QRect plot = plotRect();
     for (LineText &t : mLineTexts) {
+        // A note over a line at the plot's top or bottom edge comes inside, whole.
+        const QRect ink = painter->boundingRect(t.box, t.flags, t.text);
+        if (ink.height() <= plot.height()) {
+            if (ink.top() < plot.top())
+                t.box.translate(0, plot.top() - ink.top());
+            else if (ink.bottom() > plot.bottom())
+                t.box.translate(0, plot.bottom() - ink.bottom());
+        }
         if (!t.slides && t.along == 0)
             continue;
         const QRect drawn = painter->boundingRect(t.box, t.flags, t.text);

@@ -418,6 +418,8 @@ private slots:
     void lineLabelKeepsOutOfLists();
     void timeLineTextsGiveWay_data();
     void timeLineTextsGiveWay();
+    void lineNotesWholeAtPlotEdges_data();
+    void lineNotesWholeAtPlotEdges();
     void panelsShowTheBackground_data();
     void panelsShowTheBackground();
     void viewerDealPositions_data();
@@ -3149,6 +3151,62 @@ void TstChartPaintBars::lastPriceLabelKeepsOutOfList()
     RecordingDevice away(r.item.viewport().size());
     r.record(away);
     QCOMPARE(labels(away), 1);
+}
+
+void TstChartPaintBars::lineNotesWholeAtPlotEdges_data()
+{
+    // The line's place in pixels from the plot's top (negative: from its bottom), and where
+    // its note stands.
+    QTest::addColumn<int>("fromEdge");
+    QTest::addColumn<int>("textPos");
+    QTest::newRow("note above a line at the top") << 3 << int(LineTypes::TpRightTop);
+    QTest::newRow("note under a line at the bottom") << -3 << int(LineTypes::TpRightBottom);
+    QTest::newRow("note above a line in the middle") << 150 << int(LineTypes::TpRightTop);
+}
+
+// A price line's note never runs past the plot's top or bottom edge.
+void TstChartPaintBars::lineNotesWholeAtPlotEdges()
+{
+    QFETCH(int, fromEdge);
+    QFETCH(int, textPos);
+    PaintRig r(hub.get());
+    setPalette(r.settings);
+    for (int i = 0; i < 240; ++i)
+        addOhlc(r, 100, 101, 99, 100.5);
+    barChart(r, 0, 8);
+    LineList lines(r.sym.id);
+    r.doc.lineList = &lines;
+    const QRect plot = r.plotRect();
+    const int y = fromEdge > 0 ? plot.top() + fromEdge : plot.bottom() + fromEdge;
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.lineType = 0;
+    line.linePos = int(LineTypes::LpPrice);
+    line.price = std::round(r.valueAxis->pixelToCoord(y) / kT) * kT;
+    line.chartType = r.doc.chartType;
+    line.tf = r.doc.timeFrame;
+    line.visType = 3;
+    line.labelColor = QColor(0xFF, 0xA5, 0x00);
+    line.textColor = Qt::white;
+    line.penType = 1;
+    line.textPos = textPos;
+    line.text = QStringLiteral("Support");
+    lines.lines.append(line);
+    const QFontMetrics fm(r.valueAxis->tickLabelFont());
+    RecordingDevice dev(r.item.viewport().size());
+    r.record(dev);
+    QRect note;
+    for (const Op &op : dev.texts())
+        if (op.text == QLatin1String("Support"))
+            note = QRect(QPoint(int(op.at.x()), int(op.at.y()) - fm.ascent()),
+                         QSize(fm.horizontalAdvance(op.text), fm.ascent() + fm.descent()));
+    QVERIFY(!note.isEmpty());
+    QVERIFY2(note.top() >= plot.top() && note.bottom() <= plot.bottom(),
+             qPrintable(QStringLiteral("note %1..%2 in %3..%4").arg(note.top()).arg(note.bottom())
+                                .arg(plot.top()).arg(plot.bottom())));
+    // In the middle the note keeps its place above the line.
+    if (fromEdge > 10)
+        QVERIFY(note.bottom() < r.yOf(line.price));
 }
 
 void TstChartPaintBars::panelsShowTheBackground_data()

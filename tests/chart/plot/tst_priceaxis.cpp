@@ -583,6 +583,59 @@ private slots:
         }
     }
 
+    void tickLabelsNotCutByCrosshair_data()
+    {
+        // The crosshair a number of pixels above or under a tick label's row.
+        QTest::addColumn<int>("offset");
+        QTest::newRow("over its upper half") << -8;
+        QTest::newRow("over its lower half") << 8;
+        QTest::newRow("clear of it") << 40;
+    }
+    // A tick label the crosshair's label covers in part is not left cut beside it.
+    void tickLabelsNotCutByCrosshair()
+    {
+        QFETCH(int, offset);
+        Fixture f;
+        f.plot.setBackground(QBrush(kBack));
+        f.axis->setTicks(true);
+        f.axis->setTickLabels(true);
+        f.axis->setTickLabelColor(Qt::white);
+        f.axis->setupTickVectors();
+        const QVector<double> ticks = f.axis->tickVector();
+        QVERIFY(ticks.size() > 2);
+        const double tick = ticks.at(ticks.size() / 2);
+        const QRect column(f.axis->axisRect()->right() + 2, 0, 78, 300);
+        const auto whiteIn = [&](const QImage &img, int top, int bottom) {
+            int n = 0;
+            for (int yy = top; yy <= bottom; ++yy)
+                for (int xx = column.left(); xx <= column.right(); ++xx)
+                    n += qGray(img.pixel(xx, yy)) > 0x70;
+            return n;
+        };
+        const QImage alone = f.render();
+        const int ink = whiteIn(alone, f.y(tick) - 12, f.y(tick) + 12);
+        QVERIFY(ink > 10);
+
+        f.plot.globalCrosshairIndex = 10.0;
+        f.plot.globalCrosshairPrice = std::round(f.axis->pixelToCoord(f.y(tick) + offset) / 0.25) * 0.25;
+        const QImage img = f.render();
+        const QPair<int, int> rows = rowsOf(img, 398, kCrossBack);
+        QVERIFY(rows.first >= 0);
+        int above = 0;
+        int under = 0;
+        for (int yy = f.y(tick) - 12; yy <= f.y(tick) + 12; ++yy) {
+            if (yy >= rows.first && yy <= rows.second)
+                continue;
+            (yy < rows.first ? above : under) += whiteIn(img, yy, yy);
+        }
+        if (offset == 40) {
+            QCOMPARE(above + under, ink);
+        } else {
+            QCOMPARE(above, 0);
+            QCOMPARE(under, 0);
+        }
+    }
+
     void lastPriceLabel_data()
     {
         QTest::addColumn<int>("onScale");
