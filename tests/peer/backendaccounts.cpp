@@ -1,5 +1,6 @@
 #include "backendaccounts.h"
 
+#include "backendchart.h"
 #include "backendgates.h"
 #include "backendpeer.h"
 #include "peerlink.h"
@@ -11,11 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcPeerCopy, "tarnex.peer.copy")
+Q_LOGGING_CATEGORY(lcPeerAccounts, "tarnex.peer.accounts")
 
 namespace {
 
@@ -132,6 +135,40 @@ public:
     QHash<int, QJsonObject> changes;
     QString riskRefusal;
     std::function<void(int account, double amount, bool clear)> sized;
+    // Called after every accepted change.
+    std::function<void()> changed;
+
+    void noteChange() const
+    {
+        if (changed)
+            changed();
+    }
+
+    // The changes as the store file keeps them: the changed fields by account id text.
+    QJsonObject toJson() const
+    {
+        QJsonObject o;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            o.insert(QString::number(it.key()), it.value());
+        return o;
+    }
+
+    bool fromJson(const QJsonValue &value)
+    {
+        if (!value.isObject())
+            return false;
+        QHash<int, QJsonObject> read;
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = false;
+            const int id = it.key().toInt(&ok);
+            if (!ok || !it.value().isObject())
+                return false;
+            read.insert(id, it.value().toObject());
+        }
+        changes = read;
+        return true;
+    }
 
     QString apply(const QString &listJson) const
     {
@@ -189,6 +226,7 @@ bool answerRiskSetup(AccountStore &store, PeerLink *link, const TnMessage &reque
     QJsonObject &c = store.changes[accountIdOf(req)];
     for (auto it = kept.begin(); it != kept.end(); ++it)
         c.insert(it.key(), it.value());
+    store.noteChange();
     sendResult(link, request, true, QString());
     return true;
 }
@@ -206,6 +244,7 @@ bool answerRiskPassword(AccountStore &store, PeerLink *link, const TnMessage &re
         sendResult(link, request, false, QStringLiteral("Wrong password hash"));
     } else {
         store.changes[accountIdOf(req)].insert(QStringLiteral("rc_pwd"), hash);
+        store.noteChange();
         sendResult(link, request, true, QString());
     }
     return true;
@@ -217,6 +256,32 @@ void setRiskRefusal(BackendPeer &peer, const QString &reason)
 {
     if (AccountStore *store = accountStore(peer))
         store->riskRefusal = reason;
+}
+
+void keepAccountChanges(BackendPeer &peer, BackendChart &file)
+{
+    const QLatin1String key("accounts");
+    AccountStore *store = accountStore(peer);
+    if (!store || file.storeFile().isEmpty())
+        return;
+    const QJsonValue stored = file.storedSection(key);
+    if (store->fromJson(stored)) {
+        qCInfo(lcPeerAccounts).noquote()
+                << QStringLiteral("Account changes read from %1").arg(file.storeFile());
+    } else if (!stored.isUndefined()) {
+        // Kept beside for a look.
+        file.keepSection(QStringLiteral("accountsUnreadable"), stored);
+        qCWarning(lcPeerAccounts).noquote()
+                << QStringLiteral("Account changes in %1 unreadable: the accounts start as the "
+                                  "demo has them, the old changes kept as \"accountsUnreadable\"")
+                           .arg(file.storeFile());
+    }
+    file.keepSection(key, store->toJson());
+    QPointer<BackendChart> keeper(&file);
+    store->changed = [store, keeper, key] {
+        if (keeper)
+            keeper->keepSection(key, store->toJson());
+    };
 }
 
 void onAccountSized(BackendPeer &peer, std::function<void(int, double, bool)> sized)
@@ -264,12 +329,13 @@ void keepAccountChange(AccountStore &store, const TnMessage &request, bool size)
     QJsonObject &c = store.changes[accountIdOf(req)];
     if (size) {
         c.insert(QStringLiteral("start_bal"), req.value(QLatin1String("amount")).toString());
-        return;
+    } else {
+        c.insert(QStringLiteral("is_public"), req.value(QLatin1String("is_pub")).toInt());
+        c.insert(QStringLiteral("pub_trades"), req.value(QLatin1String("is_pub_trade")).toInt());
+        c.insert(QStringLiteral("dep_rights"), req.value(QLatin1String("rights")).toInt());
+        c.insert(QStringLiteral("nick"), req.value(QLatin1String("alias")).toString());
     }
-    c.insert(QStringLiteral("is_public"), req.value(QLatin1String("is_pub")).toInt());
-    c.insert(QStringLiteral("pub_trades"), req.value(QLatin1String("is_pub_trade")).toInt());
-    c.insert(QStringLiteral("dep_rights"), req.value(QLatin1String("rights")).toInt());
-    c.insert(QStringLiteral("nick"), req.value(QLatin1String("alias")).toString());
+    store.noteChange();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class BackendChart;
 class BackendPeer;
 class PeerLink;
 class TnMessage;
@@ -21,6 +22,11 @@ class TnMessage;
 // withProp: all kinds and a partner-firm paper account (1005, "is_prop" 1, start balance
 // 150000).
 void installAccounts(BackendPeer &peer, bool allKinds = false, bool withProp = false);
+// Keeps the accepted account changes in the backend's store file (key "accounts"): the
+// changes the file holds are laid over the account lists from now on, an unreadable entry is
+// kept beside as "accountsUnreadable"; every later change is written at once. Without a
+// store file nothing is kept. Call after installAccounts.
+void keepAccountChanges(BackendPeer &peer, BackendChart &store);
 bool answerAccountEdit(PeerLink *link, const TnMessage &request);
 bool answerAccountSize(PeerLink *link, const TnMessage &request);
 // Called with each accepted account size (383): the account, the amount and whether its

@@ -78,6 +78,8 @@ public:
     QStringList mobileAlerts;
     // The user's trading fees as the backend keeps them (the array of 344 and 345).
     QJsonArray userFees;
+    // Called after a saved list (345) replaced userFees.
+    std::function<void()> userFeesSaved;
     int countOfType(int type) const;
     QList<int> requestIds() const;
 

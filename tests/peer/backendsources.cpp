@@ -2,6 +2,7 @@
 
 #include "backendcatalog.h"
 
+#include "backendchart.h"
 #include "backendpeer.h"
 #include "backendtoday.h"
 #include "backendtraders.h"
@@ -158,14 +159,9 @@ void feeListMessage(TnMessage &message, const QJsonArray &fees)
                       QString::fromUtf8(QJsonDocument(fees).toJson(QJsonDocument::Compact)));
 }
 
-// A saved fee list (345): an array of objects with a numeric "id" and "type" and a text
-// "fee"; anything else is refused and the kept list stays.
-bool readFees(const QString &text, QJsonArray *fees)
+// A fee list: objects with a numeric "id" and "type" and a text "fee".
+bool isFeeList(const QJsonArray &list)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isArray())
-        return false;
-    const QJsonArray list = doc.array();
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
         if (!v.isObject() || !o.value(QLatin1String("id")).isDouble()
@@ -173,7 +169,16 @@ bool readFees(const QString &text, QJsonArray *fees)
             || !o.value(QLatin1String("fee")).isString())
             return false;
     }
-    *fees = list;
+    return true;
+}
+
+// A saved fee list (345); anything else is refused and the kept list stays.
+bool readFees(const QString &text, QJsonArray *fees)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray() || !isFeeList(doc.array()))
+        return false;
+    *fees = doc.array();
     return true;
 }
 
@@ -220,10 +225,13 @@ void installSources(BackendPeer &peer, quint16 streamPort)
     peer.setResponder(TnMessage::ocaSaveSymbolFee, [keeper](PeerLink *, const TnMessage &m) {
         QString text;
         m.getString(TnMessage::ocfText, text);
-        if (keeper && readFees(text, &keeper->userFees))
+        if (keeper && readFees(text, &keeper->userFees)) {
             qCInfo(lcPeerSources).noquote() << "345 fee list saved:" << text;
-        else
+            if (keeper->userFeesSaved)
+                keeper->userFeesSaved();
+        } else {
             qCWarning(lcPeerSources).noquote() << "345 fee list refused:" << text;
+        }
         return true;
     });
     peer.addAfterLogon([streamPort, keeper](PeerLink *link) {
@@ -236,6 +244,35 @@ void installSources(BackendPeer &peer, quint16 streamPort)
         feeListMessage(list, keeper->userFees);
         link->send(list);
     });
+}
+
+void keepUserFees(BackendPeer &peer, BackendChart &store)
+{
+    const QLatin1String key("fees");
+    if (store.storeFile().isEmpty())
+        return;
+    const QJsonValue stored = store.storedSection(key);
+    if (stored.isArray() && isFeeList(stored.toArray())) {
+        peer.userFees = stored.toArray();
+        qCInfo(lcPeerSources).noquote() << QStringLiteral("Fee list read from %1: %2 rows")
+                                                   .arg(store.storeFile())
+                                                   .arg(peer.userFees.size());
+    } else if (!stored.isUndefined()) {
+        // Kept beside for a look; no fees are charged until the user saves a list.
+        store.keepSection(QStringLiteral("feesUnreadable"), stored);
+        peer.userFees = QJsonArray();
+        qCWarning(lcPeerSources).noquote()
+                << QStringLiteral("Fee list in %1 unreadable: it starts empty, the old one kept "
+                                  "as \"feesUnreadable\"").arg(store.storeFile());
+    }
+    // A new store takes the demo list once.
+    store.keepSection(key, peer.userFees);
+    QPointer<BackendPeer> keeper(&peer);
+    QPointer<BackendChart> file(&store);
+    peer.userFeesSaved = [keeper, file, key] {
+        if (keeper && file)
+            file->keepSection(key, keeper->userFees);
+    };
 }
 
 void installQuotes(BackendPeer &peer, StreamPeer *stream)

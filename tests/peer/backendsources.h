@@ -3,6 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
+class BackendChart;
 class BackendPeer;
 class GatewayPeer;
 class QJsonArray;
@@ -25,6 +26,12 @@ void symbolFeeListMessage(TnMessage &message);
 double feeOfFill(const QJsonArray &fees, int instrument, int lots, double price);
 // The paper gateway charges the fees of the user's list as the backend keeps it.
 void chargeUserFees(GatewayPeer &gateway, BackendPeer &backend);
+
+// Keeps the user's fee list in the backend's store file (key "fees"): a list the file
+// holds replaces the demo list, an unreadable one is kept beside as "feesUnreadable" and
+// the list starts empty; an empty store takes the current list once. Every saved list (345)
+// is written at once. Without a store file nothing is kept. Call after installSources.
+void keepUserFees(BackendPeer &peer, BackendChart &store);
 
 // Quote snapshots (319 -> 320) of the instruments and contracts the catalogue serves,
 // taken from the stream peer's feed.

@@ -185,6 +185,9 @@ int main(int argc, char *argv[])
     StreamPeer *market = startLocalMarketData(backend);
     if (!market)
         return 1;
+    // The user's fee list and account changes of earlier runs; a new store takes the demo's.
+    keepUserFees(backend, *backendChart(backend));
+    keepAccountChanges(backend, *backendChart(backend));
     bool rateOk = false;
     const double rate = parser.value(rateOption).toDouble(&rateOk);
     if (!rateOk || rate < 0 || rate > 100000) {

@@ -3,6 +3,8 @@
 // linked to the peer's paper gateway, the window's buttons clicked, the dialogs' answers
 // read on the wire and in the account rows.
 #include "backendaccounts.h"
+#include "backendchart.h"
+#include "backendsources.h"
 #include "backendstatement.h"
 #include "gatewaypeer.h"
 #include "module/positioncontrol/posctrlmodeltypes.h"
@@ -13,6 +15,8 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "tradingmodels/accountlistmodel.h"
+#include "tradingmodels/feesymbolmodel.h"
+#include "trading/tntrading.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -25,6 +29,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
 
@@ -93,8 +98,16 @@ private slots:
     void peerKeepsTheChanges();
     void paperAccountSizeIsItsEquity_data();
     void paperAccountSizeIsItsEquity();
+    void peerRunsOnOneStoreKeepFeesAndSizes();
+    void peerStoreSetsUnreadableEntriesAside();
 
 private:
+    // The run command's peer on the store file, with the program logged on and Position
+    // Control open; a new store is seeded with the demo account's money (counted in seeds).
+    bool startPeerRun(const QString &store, int *seeds);
+    void stopPeerRun();
+    // The fee text the program shows for the instrument; empty without a row.
+    QString shownFee(int id) const;
     QPointer<QQuickWindow> open(const char *button, int row, const QString &title);
     QQuickWindow *dialog(QObject *parent, const QString &title) const;
     QQuickWindow *childNamed(QQuickWindow *parent, const char *name) const;
@@ -792,6 +805,145 @@ void tst_AccountDialogs::paperAccountSizeIsItsEquity()
     QCOMPARE(amounts("cash_flow", "cdate"),
              QStringList{QStringLiteral("50000 ")
                          + (clear ? today : today.addDays(-7)).toString(Qt::ISODate)});
+}
+
+bool tst_AccountDialogs::startPeerRun(const QString &store, int *seeds)
+{
+    if (!startBackend())
+        return false;
+    installAccounts(*peer, true);
+    installChart(*peer);
+    BackendChart &file = *backendChart(*peer);
+    if (!file.keepInFile(store) || !startLocalMarketData(*peer))
+        return false;
+    keepUserFees(*peer, file);
+    keepAccountChanges(*peer, file);
+    gateway = std::make_unique<GatewayPeer>();
+    GatewayPeer *gw = gateway.get();
+    keepPaperBook(*gw, file, [gw, seeds] {
+        ++*seeds;
+        gw->seedPaperAccount(1001, 100000, 0, 0);
+    });
+    openPaperAccounts(*gw, peerAllAccountsJson());
+    chargeUserFees(*gw, *peer);
+    followAccountSizes(*gw, *peer);
+    if (!startHub(true))
+        return false;
+    hub->trading->soundAvailable = false;
+    if (!logOn(1001) || !connectGateway(*gw, {1001}))
+        return false;
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("PositionControl"), &page, false);
+    win = qobject_cast<PositionControl *>(page);
+    return win && QTest::qWaitFor([this] { return win->qmlWin != nullptr; }, 5000)
+           && QTest::qWaitFor([this] { return hub->trading->symbolFee.rowCount() > 0; }, 10000);
+}
+
+void tst_AccountDialogs::stopPeerRun()
+{
+    tester.reset();
+    win = nullptr;
+    engine.reset();
+    hub.reset();
+    gateway.reset();
+    stopAll();
+}
+
+QString tst_AccountDialogs::shownFee(int id) const
+{
+    const FeeSymbolModel &fees = hub->trading->symbolFee;
+    for (int r = 0; r < fees.rowCount(); ++r) {
+        const QModelIndex i = fees.index(r, 0);
+        if (fees.data(i, FeeSymbolModel::IdRole).toInt() == id)
+            return fees.data(i, FeeSymbolModel::FeeStrRole).toString();
+    }
+    return QString();
+}
+
+// The run command's peer started again on its store: the fee list and the account size the
+// user set come back, and a new fill is charged by the saved list.
+void tst_AccountDialogs::peerRunsOnOneStoreKeepFeesAndSizes()
+{
+    stopPeerRun();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("peer/store.json"));
+    int seeds = 0;
+    QVERIFY(startPeerRun(store, &seeds));
+    QCOMPARE(seeds, 1);
+    // The demo list: ES 1.5 a lot.
+    QCOMPARE(shownFee(100), QStringLiteral("1.5"));
+    QVERIFY(hub->trading->symbolFeeEdit(100, 1, QStringLiteral("2")) >= 0);
+    QTRY_COMPARE(feeOfFill(peer->userFees, 1001, 1, 1), 2.0);
+    win->setAccountSize(1001, 25000, 0);
+    QTRY_VERIFY(win->accountReqs.isEmpty());
+    QTRY_COMPARE(gateway->paperBook().value("money").toArray().at(0).toObject().value("cash")
+                         .toDouble(), 25000.0);
+    stopPeerRun();
+
+    QVERIFY(startPeerRun(store, &seeds));
+    QCOMPARE(seeds, 1);
+    // The fee list sent at the logon is the saved one.
+    QCOMPARE(shownFee(100), QStringLiteral("2"));
+    // The account list's start balance and the paper book's cash agree.
+    const AccountItem *a = hub->getAccount(1001);
+    QVERIFY(a);
+    QCOMPARE(a->startBal, 25000.0);
+    QTRY_COMPARE(hub->getAccount(1001)->cash, 25000.0);
+    QTRY_VERIFY(row(1001) >= 0);
+    QCOMPARE(win->dataAcc.data(win->dataAcc.index(row(1001), T::AccBeginAmountRole), T::RoleDisplay)
+                     .toString(),
+             TnData::moneyToStr(a->currFrm, a->currName, false, 25000.0));
+    // A new fill of two ES lots: 2 a lot.
+    TnTrading *t = hub->trading;
+    t->sendOrder(nullptr, dayOrder(1001, 1001, 1, 1, 2), details(1001), QStringLiteral("DEMO1001"),
+                 false);
+    QTRY_VERIFY_WITH_TIMEOUT(t->positionIndex(1001, 1001) >= 0
+                                     && t->positions.at(t->positionIndex(1001, 1001)).size == 2,
+                             10000);
+    QTRY_COMPARE(t->positions.at(t->positionIndex(1001, 1001)).feeBroker, 4.0);
+    stopPeerRun();
+}
+
+// Entries of the store that the peer cannot read are kept beside, and the demo's own fees
+// and accounts are not laid over the user's store.
+void tst_AccountDialogs::peerStoreSetsUnreadableEntriesAside()
+{
+    stopPeerRun();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("store.json"));
+    const QJsonValue badFees = QJsonArray{QJsonObject{{QStringLiteral("id"), 100}}};
+    const QJsonValue badAccounts = QJsonObject{{QStringLiteral("x"), 1}};
+    {
+        BackendPeer first;
+        installChart(first);
+        QVERIFY(backendChart(first)->keepInFile(store));
+        backendChart(first)->keepSection(QStringLiteral("fees"), badFees);
+        backendChart(first)->keepSection(QStringLiteral("accounts"), badAccounts);
+    }
+    BackendPeer next;
+    installAccounts(next, true);
+    installSources(next, 1);
+    installChart(next);
+    BackendChart &file = *backendChart(next);
+    QVERIFY(file.keepInFile(store));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Fee list in %1 unreadable: it starts empty, "
+                                                   "the old one kept as \"feesUnreadable\"")
+                                            .arg(store)));
+    keepUserFees(next, file);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Account changes in %1 unreadable: the accounts "
+                                                   "start as the demo has them, the old changes "
+                                                   "kept as \"accountsUnreadable\"")
+                                            .arg(store)));
+    keepAccountChanges(next, file);
+    QCOMPARE(next.userFees, QJsonArray());
+    QCOMPARE(file.storedSection(QStringLiteral("feesUnreadable")), badFees);
+    QCOMPARE(file.storedSection(QStringLiteral("accountsUnreadable")), badAccounts);
+    QCOMPARE(file.storedSection(QStringLiteral("fees")), QJsonValue(QJsonArray()));
+    QCOMPARE(file.storedSection(QStringLiteral("accounts")), QJsonValue(QJsonObject()));
 }
 
 QTEST_MAIN(tst_AccountDialogs)
