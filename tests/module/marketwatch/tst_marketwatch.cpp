@@ -679,17 +679,23 @@ void tst_MarketWatch::quoteTimeReadAsUtc_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("cdate");
-    QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("29/03/2026 02:30:00");
-    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << QStringLiteral("29/03/2026 02:30:00");
-    QTest::newRow("Berlin repeated hour") << QByteArray("Europe/Berlin") << QStringLiteral("25/10/2026 02:30:00");
-    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << QStringLiteral("08/03/2026 02:15:00");
+    // FDAX: an end-of-day instrument for this user (EUREX not subscribed).
+    QTest::addColumn<bool>("endOfDay");
+    QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("29/03/2026 02:30:00") << false;
+    QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << QStringLiteral("29/03/2026 02:30:00") << false;
+    QTest::newRow("Berlin repeated hour") << QByteArray("Europe/Berlin") << QStringLiteral("25/10/2026 02:30:00") << false;
+    QTest::newRow("New York spring gap") << QByteArray("America/New_York") << QStringLiteral("08/03/2026 02:15:00") << false;
+    QTest::newRow("end of day, UTC") << QByteArray("UTC") << QStringLiteral("29/12/2026 19:46:08") << true;
+    QTest::newRow("end of day, Berlin spring gap") << QByteArray("Europe/Berlin") << QStringLiteral("29/03/2026 02:30:00") << true;
 }
 
-// The quote's "cdate" is UTC whatever the machine's zone: a local gap time stays valid.
+// The quote's "cdate" is UTC whatever the machine's zone: a local gap time stays valid. An
+// end-of-day row shows the start of the session day of that time.
 void tst_MarketWatch::quoteTimeReadAsUtc()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QString, cdate);
+    QFETCH(bool, endOfDay);
     const QByteArray oldZone = qgetenv("TZ");
     qputenv("TZ", zone);
     tzset();
@@ -698,25 +704,37 @@ void tst_MarketWatch::quoteTimeReadAsUtc()
         tzset();
     });
     MarketWatch *mw = mainWatch();
-    SymbolInfoItem *aapl = details(10000);
-    QVERIFY(aapl);
-    aapl->connFeed = true;
+    SymbolInfoItem *s = details(endOfDay ? 2624 : 10000);
+    QVERIFY(s);
+    QCOMPARE(s->endOfDay, endOfDay);
+    s->connFeed = true;
     mw->list.clearRows();
     MWSymbolRow row;
-    row.id = 10000;
-    row.info = aapl;
+    row.id = s->id;
+    row.info = s;
     mw->prepareRow(mw->list.appendRow(row), false);
     mw->quoteReqs = {9150};
     emit hub->sig_UserDataRep(9150,
-                              QStringLiteral(R"([{"sid":10000,"price":"99","tvol":"100",)"
+                              QStringLiteral(R"([{"sid":%2,"price":"99","tvol":"100",)"
                                              R"("cdate":"%1","low":"98","high":"100.5",)"
-                                             R"("oprice":"97","cash":"5000"}])").arg(cdate),
+                                             R"("oprice":"97","cash":"5000"}])")
+                                      .arg(cdate)
+                                      .arg(mw->list.rows.at(0).sid),
                               TnMessage::ocaMarketWatchRep, 1);
-    const QDateTime expected(QDate::fromString(cdate.left(10), QStringLiteral("dd/MM/yyyy")),
-                             QTime::fromString(cdate.mid(11), QStringLiteral("hh:mm:ss")),
-                             QTimeZone::utc());
-    QVERIFY(!mw->list.rows.at(0).noLiveStream);
-    QCOMPARE(mw->list.rows.at(0).time, expected);
+    const QDateTime utc(QDate::fromString(cdate.left(10), QStringLiteral("dd/MM/yyyy")),
+                        QTime::fromString(cdate.mid(11), QStringLiteral("hh:mm:ss")),
+                        QTimeZone::utc());
+    const MWSymbolRow &shown = mw->list.rows.at(0);
+    QCOMPARE(shown.noLiveStream, endOfDay);
+    if (endOfDay) {
+        QCOMPARE(shown.time, TnData::sessionDay(utc, s));
+        QCOMPARE(shown.time.offsetFromUtc(), 0);
+        QCOMPARE(shown.time.time(), QTime(0, 0));
+        QCOMPARE(shown.timeText, QStringLiteral("00:00:00"));
+    } else {
+        QCOMPARE(shown.time, utc);
+        QCOMPARE(shown.timeText, cdate.mid(11));
+    }
 }
 
 void tst_MarketWatch::liveTrades()
