@@ -89,9 +89,9 @@ int main(int argc, char *argv[])
             QStringLiteral("rate"), QStringLiteral("0"));
     const QCommandLineOption storeOption(
             QStringLiteral("store"),
-            QStringLiteral("File keeping what users save (layouts, parameters, lists, limits) "
-                           "and the paper book across runs; the demo's seeds go into an "
-                           "empty store once (default: kept in memory only)."),
+            QStringLiteral("File keeping what users save (layouts, parameters, lists, limits, "
+                           "fees, account changes) and the paper book across runs; the demo's "
+                           "seeds go into an empty store once (default: kept in memory only)."),
             QStringLiteral("file"));
     const QCommandLineOption damagedOption(
             QStringLiteral("damaged-tick-sizes"),
