@@ -207,9 +207,31 @@ TnBaseWin {
             winCtrl.qmlDestroyed()
     }
 
+    // The control panel's symbol box, found by its name.
+    function findSymSelect(item) {
+        if (!item)
+            return null
+        if (item.objectName === "symSelect" && typeof item.takeTyped === "function")
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = findSymSelect(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
     function applyClick() {
         if (busyInd.visible || !winCtrl)
             return
+        // A symbol typed but not picked is taken by its name; one that names no instrument
+        // here is said, not silently left in the box.
+        const sel = findSymSelect(pCtrlPanelItem)
+        if (sel && sel.takeTyped() < 0) {
+            infoDialogShow(qsTr("No instrument \"%1\" can be shown here. Pick one from the list under the symbol box.")
+                           .arg(sel.typedText()))
+            return
+        }
         btnApply.forceActiveFocus()
         btnApply.cursorWait = true
         winCtrl.onApplyClick()
