@@ -157,8 +157,8 @@ Item {
     }
 
     // The typed text when no entry was chosen for it: the offered instrument whose symbol it
-    // is, chosen as a pick would. 1: chosen; 0: nothing typed to take; -1: the text names no
-    // instrument this control offers.
+    // is, or the only one offered for it, chosen as a pick would. 1: chosen; 0: nothing typed
+    // to take; -1: the text names no instrument this control offers.
     function takeTyped() {
         if (selfChange || showsChoice)
             return 0
@@ -178,6 +178,10 @@ Item {
                 closeSelectList(rows[i].symbolName, rows[i].symbolId)
                 return 1
             }
+        }
+        if (rows.length === 1) {
+            closeSelectList(rows[0].symbolName, rows[0].symbolId)
+            return 1
         }
         return -1
     }

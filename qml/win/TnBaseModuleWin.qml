@@ -221,15 +221,24 @@ TnBaseWin {
         return null
     }
 
+    // An Apply waits for the typed instrument's details.
+    property bool applyAfterBusy: false
+
     function applyClick() {
         if (busyInd.visible || !winCtrl)
             return
         // A symbol typed but not picked is taken by its name; one that names no instrument
         // here is said, not silently left in the box.
         const sel = findSymSelect(pCtrlPanelItem)
-        if (sel && sel.takeTyped() < 0) {
+        const took = sel ? sel.takeTyped() : 0
+        if (took < 0) {
             infoDialogShow(qsTr("No instrument \"%1\" can be shown here. Pick one from the list under the symbol box.")
                            .arg(sel.typedText()))
+            return
+        }
+        // The instrument's details are still asked for: the Apply follows its selection.
+        if (took > 0 && busyInd.visible) {
+            applyAfterBusy = true
             return
         }
         btnApply.forceActiveFocus()
@@ -656,5 +665,10 @@ TnBaseWin {
         objectName: "busyInd"
         anchors.fill: parent
         onCancelClick: if (winCtrl) winCtrl.loadingCancel()
+        // Late: the overlay goes before the controller takes the instrument.
+        onVisibleChanged: if (!visible && win.applyAfterBusy) {
+            win.applyAfterBusy = false
+            Qt.callLater(win.applyClick)
+        }
     }
 }

@@ -146,6 +146,7 @@ private slots:
     void selectorReturnTakesTyped();
     void applyTakesTypedSymbol_data();
     void applyTakesTypedSymbol();
+    void applyWaitsForPendingDetails();
     void lookupSearch_data();
     void lookupSearch();
     void lookupDialog();
@@ -1345,7 +1346,8 @@ void tst_SymbolSelect::selectorTakesTyped_data()
     QTest::addColumn<int>("chosen");
     QTest::newRow("exact symbol, any case") << QByteArray() << QStringLiteral(" esx ") << 1 << 11;
     QTest::newRow("exact among longer ones") << QByteArray() << QStringLiteral("ES") << 1 << 10;
-    QTest::newRow("only the start of symbols") << QByteArray() << QStringLiteral("E") << -1 << 0;
+    QTest::newRow("the start of several symbols") << QByteArray() << QStringLiteral("E") << -1 << 0;
+    QTest::newRow("the start of one symbol") << QByteArray() << QStringLiteral("ib") << 1 << 20;
     QTest::newRow("not the account's exchange") << QByteArray("accIdFilter: 7")
                                                 << QStringLiteral("IBM") << -1 << 0;
     QTest::newRow("the account's exchange") << QByteArray("accIdFilter: 7")
@@ -1496,4 +1498,33 @@ void tst_SymbolSelect::lookupSaysWhenNothingFound()
     // A change of the filters takes the note away with the results.
     dlg->findChild<QObject *>(QStringLiteral("txtSymbol"))->setProperty("text", QString());
     QCOMPARE(note->property("visible").toBool(), false);
+}
+
+void tst_SymbolSelect::applyWaitsForPendingDetails()
+{
+    SelWin *win = openWin();
+    QVERIFY(win);
+    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
+    QVERIFY(panel);
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
+                      "TnSymSelect { objectName: \"symSelect\"; width: 160; property string winName\n"
+                      "  onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, winName) } }",
+                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
+    QObject *made = component.beginCreate(qmlContext(panel));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto *sel = qobject_cast<QQuickItem *>(made);
+    sel->setParentItem(panel);
+    sel->setProperty("winName", win->objName);
+    component.completeCreate();
+    typeInto(sel, QStringLiteral("IBM"));
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    // The details are asked for: nothing is applied to the instrument shown before.
+    QVERIFY(win->busy);
+    QVERIFY(win->calls.isEmpty());
+    QCOMPARE(hub->pendingSymbolSelects.size(), 1);
+    hub->getSymbolInfo(20, nullptr)->detailReqId = 0;
+    hub->completeSymbolSelect(hub->pendingSymbolSelects.constFirst());
+    QTRY_COMPARE(win->calls, (QStringList{QStringLiteral("select(IBM,0)"), QStringLiteral("apply")}));
+    delete sel;
 }
