@@ -156,6 +156,40 @@ Item {
             closeSelectList(name, val)
     }
 
+    // The typed text when no entry was chosen for it: the offered instrument whose symbol it
+    // is, or the only one offered for it, chosen as a pick would. 1: chosen; 0: nothing typed
+    // to take; -1: the text names no instrument this control offers.
+    function takeTyped() {
+        if (selfChange || showsChoice)
+            return 0
+        var key = field.text.trim().toUpperCase()
+        if (key === "")
+            return 0
+        if (currentId !== 0 && key === currentText.toUpperCase()) {
+            setFieldText(currentText)
+            return 0
+        }
+        if (accIdFilter < 0)
+            return -1
+        var exch = accIdFilter > 0 ? Object.keys(accExchList).map(Number) : []
+        var rows = tndata.searchSymbols(key, exch, allowIndex, allowAndOfDay, onlyFut)
+        for (var i = 0; i < rows.length; ++i) {
+            if (String(rows[i].symbolName).toUpperCase() === key) {
+                closeSelectList(rows[i].symbolName, rows[i].symbolId)
+                return 1
+            }
+        }
+        if (rows.length === 1) {
+            closeSelectList(rows[0].symbolName, rows[0].symbolId)
+            return 1
+        }
+        return -1
+    }
+
+    function typedText() {
+        return field.text.trim()
+    }
+
     function keyProc(event) {
         if (!selectPopup || !isHistList || offer.count <= 1 || currentUserRow < 0)
             return
@@ -196,6 +230,13 @@ Item {
         background: Rectangle { color: control.backgroundColor }
         // Before the field takes the key: a printable one replaces the chosen name.
         Keys.onPressed: function (event) {
+            // Return on a typed symbol takes the instrument of that name from the offer.
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                    && !(event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))
+                    && control.selectPopup && !control.isHistList && control.takeTyped() > 0) {
+                event.accepted = true
+                return
+            }
             if (control.showsChoice && event.text.length > 0 && event.text.charCodeAt(0) >= 32
                     && !(event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)))
                 field.selectAll()

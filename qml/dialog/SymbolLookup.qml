@@ -91,9 +91,13 @@ TnBaseDialogWin {
             objectName: "modelIn"
         }
 
+        // Set by a search that found nothing, until the filters change: the list then says so.
+        property bool foundNothing: false
+
         // The results shown always belong to the filters on screen.
         function clearResults() {
             modelIn.clear()
+            foundNothing = false
         }
 
         function search() {
@@ -102,6 +106,7 @@ TnBaseDialogWin {
                            cbExchange.currentId, cbSecurity.currentId, btnOnlyAvailable.isChecked,
                            win.allowIndex, win.allowAndOfDay)
             list.currentIndex = modelIn.count > 0 ? 0 : -1
+            foundNothing = modelIn.count === 0
             busyInd.stopView()
         }
 
@@ -370,6 +375,27 @@ TnBaseDialogWin {
                     currentIndex: -1
                     model: modelIn
                     ScrollBar.vertical: TnScrollBar { width: 8 * win.scale_factor }
+
+                    Text {
+                        objectName: "foundNothing"
+                        visible: page.foundNothing
+                        anchors.fill: parent
+                        anchors.margins: win.baseMargin
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        color: TnStyle.colorTextOrange
+                        font.pixelSize: page.fontSize
+                        text: {
+                            var t = qsTr("No instrument matches the filters.")
+                            if (win.accIdFilter > 0 && win.accExchList.length > 0)
+                                t += " " + qsTr("Only the exchanges of the window's account are searched.")
+                            if (btnOnlyAvailable.isChecked)
+                                t += " " + qsTr("Only Available is on.")
+                            return t
+                        }
+                    }
 
                     delegate: Rectangle {
                         id: row

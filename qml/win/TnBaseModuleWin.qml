@@ -207,9 +207,40 @@ TnBaseWin {
             winCtrl.qmlDestroyed()
     }
 
+    // The control panel's symbol box, found by its name.
+    function findSymSelect(item) {
+        if (!item)
+            return null
+        if (item.objectName === "symSelect" && typeof item.takeTyped === "function")
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = findSymSelect(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // An Apply waits for the typed instrument's details.
+    property bool applyAfterBusy: false
+
     function applyClick() {
         if (busyInd.visible || !winCtrl)
             return
+        // A symbol typed but not picked is taken by its name; one that names no instrument
+        // here is said, not silently left in the box.
+        const sel = findSymSelect(pCtrlPanelItem)
+        const took = sel ? sel.takeTyped() : 0
+        if (took < 0) {
+            infoDialogShow(qsTr("No instrument \"%1\" can be shown here. Pick one from the list under the symbol box.")
+                           .arg(sel.typedText()))
+            return
+        }
+        // The instrument's details are still asked for: the Apply follows its selection.
+        if (took > 0 && busyInd.visible) {
+            applyAfterBusy = true
+            return
+        }
         btnApply.forceActiveFocus()
         btnApply.cursorWait = true
         winCtrl.onApplyClick()
@@ -634,5 +665,10 @@ TnBaseWin {
         objectName: "busyInd"
         anchors.fill: parent
         onCancelClick: if (winCtrl) winCtrl.loadingCancel()
+        // Late: the overlay goes before the controller takes the instrument.
+        onVisibleChanged: if (!visible && win.applyAfterBusy) {
+            win.applyAfterBusy = false
+            Qt.callLater(win.applyClick)
+        }
     }
 }

@@ -32,6 +32,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,7 +82,12 @@ public:
         className = QStringLiteral("TestWin");
     }
 
-    void onApplyClick() override { calls << QStringLiteral("apply"); }
+    void onApplyClick() override
+    {
+        if (beforeApply)
+            beforeApply();
+        calls << QStringLiteral("apply");
+    }
     void selectSymbol(SymbolInfoItem *sym, int param) override
     {
         calls << QStringLiteral("select(%1,%2)").arg(sym ? sym->symbol : QStringLiteral("none")).arg(param);
@@ -92,6 +98,7 @@ public:
     ContrSpecModel *contrSpecModel() { return &contrSpec; }
 
     QStringList calls;
+    std::function<void()> beforeApply;
     ContrSpecModel contrSpec;
 };
 
@@ -134,11 +141,19 @@ private slots:
     void selectorSetVal();
     void selectorTypingOverAChoice_data();
     void selectorTypingOverAChoice();
+    void selectorTakesTyped_data();
+    void selectorTakesTyped();
+    void selectorReturnTakesTyped();
+    void applyTakesTypedSymbol_data();
+    void applyTakesTypedSymbol();
+    void applyWaitsForPendingDetails();
     void lookupSearch_data();
     void lookupSearch();
     void lookupDialog();
     void lookupDialogTree();
     void lookupDialogExport();
+    void lookupSaysWhenNothingFound_data();
+    void lookupSaysWhenNothingFound();
 
 private:
     // The selector over the real hub, in a shown window of its own so that its list opens.
@@ -1322,3 +1337,194 @@ void tst_SymbolSelect::lookupDialogExport()
 
 QTEST_MAIN(tst_SymbolSelect)
 #include "tst_symbolselect.moc"
+
+void tst_SymbolSelect::selectorTakesTyped_data()
+{
+    QTest::addColumn<QByteArray>("props");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("exact symbol, any case") << QByteArray() << QStringLiteral(" esx ") << 1 << 11;
+    QTest::newRow("exact among longer ones") << QByteArray() << QStringLiteral("ES") << 1 << 10;
+    QTest::newRow("the start of several symbols") << QByteArray() << QStringLiteral("E") << -1 << 0;
+    QTest::newRow("the start of one symbol") << QByteArray() << QStringLiteral("ib") << 1 << 20;
+    QTest::newRow("not the account's exchange") << QByteArray("accIdFilter: 7")
+                                                << QStringLiteral("IBM") << -1 << 0;
+    QTest::newRow("the account's exchange") << QByteArray("accIdFilter: 7")
+                                            << QStringLiteral("eur") << 1 << 12;
+    QTest::newRow("not available") << QByteArray() << QStringLiteral("ESTX") << -1 << 0;
+    QTest::newRow("no search at all") << QByteArray("accIdFilter: -1") << QStringLiteral("ES")
+                                      << -1 << 0;
+    QTest::newRow("nothing typed") << QByteArray() << QString() << 0 << 0;
+}
+
+void tst_SymbolSelect::selectorTakesTyped()
+{
+    QFETCH(QByteArray, props);
+    QFETCH(QString, typed);
+    QFETCH(int, result);
+    QFETCH(int, chosen);
+    QObject *sel = makeSelector(props);
+    QVERIFY(sel);
+    QSignalSpy picks(sel, SIGNAL(symbolSelected(int)));
+    typeInto(sel, typed);
+    QVariant got;
+    QVERIFY(QMetaObject::invokeMethod(sel, "takeTyped", Q_RETURN_ARG(QVariant, got)));
+    QCOMPARE(got.toInt(), result);
+    QCOMPARE(sel->property("currentId").toInt(), chosen);
+    QCOMPARE(picks.count(), chosen != 0 ? 1 : 0);
+    if (chosen != 0) {
+        QCOMPARE(picks.at(0).at(0).toInt(), chosen);
+        QObject *field = sel->findChild<QObject *>(QStringLiteral("symSelectField"));
+        QCOMPARE(field->property("text").toString(), sel->property("currentText").toString());
+        QCOMPARE(field->property("color").value<QColor>(),
+                 sel->property("textColor").value<QColor>());
+        QVERIFY(offered(sel).isEmpty());
+        // Taken once: asked again, there is nothing typed left.
+        QVERIFY(QMetaObject::invokeMethod(sel, "takeTyped", Q_RETURN_ARG(QVariant, got)));
+        QCOMPARE(got.toInt(), 0);
+        QCOMPARE(picks.count(), 1);
+    }
+}
+
+void tst_SymbolSelect::selectorReturnTakesTyped()
+{
+    QObject *sel = makeSelector(QByteArray());
+    QVERIFY(sel);
+    QSignalSpy picks(sel, SIGNAL(symbolSelected(int)));
+    typeInto(sel, QStringLiteral("es"));
+    QCOMPARE(offered(sel).size(), 2);
+    keyOnField(sel, Qt::Key_Return);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(picks.at(0).at(0).toInt(), 10);
+    QVERIFY(offered(sel).isEmpty());
+    // A start of several symbols is no name: Return leaves the list as it is.
+    typeInto(sel, QStringLiteral("E"));
+    keyOnField(sel, Qt::Key_Return);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(offered(sel).size(), 3);
+}
+
+void tst_SymbolSelect::applyTakesTypedSymbol_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a symbol's name") << QStringLiteral("ibm")
+                                     << QStringList{"chosen(20)", "apply"} << QString();
+    QTest::newRow("no such symbol") << QStringLiteral("MSFT") << QStringList()
+                                    << QStringLiteral("No instrument \"MSFT\" can be shown here");
+    QTest::newRow("nothing typed") << QString() << QStringList{"apply"} << QString();
+}
+
+void tst_SymbolSelect::applyTakesTypedSymbol()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, message);
+    SelWin *win = openWin();
+    QVERIFY(win);
+    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
+    QVERIFY(panel);
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
+                      "TnSymSelect { objectName: \"symSelect\"; width: 160 }",
+                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
+    QObject *made = component.beginCreate(qmlContext(panel));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto *sel = qobject_cast<QQuickItem *>(made);
+    sel->setParentItem(panel);
+    component.completeCreate();
+    QSignalSpy picks(sel, SIGNAL(symbolSelected(int)));
+    typeInto(sel, typed);
+    const int before = int(win->qmlWin->findChildren<QQuickWindow *>().size());
+    // What the selector picked, as the controller has it when the Apply reaches it.
+    win->beforeApply = [win, &picks] {
+        for (const QList<QVariant> &pick : std::as_const(picks))
+            win->calls << QStringLiteral("chosen(%1)").arg(pick.at(0).toInt());
+    };
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    win->beforeApply = nullptr;
+    QCOMPARE(win->calls, calls);
+    const QList<QQuickWindow *> dialogs = win->qmlWin->findChildren<QQuickWindow *>();
+    if (message.isEmpty()) {
+        QCOMPARE(int(dialogs.size()), before);
+    } else {
+        QTRY_VERIFY(int(win->qmlWin->findChildren<QQuickWindow *>().size()) > before);
+        bool said = false;
+        for (QQuickWindow *d : win->qmlWin->findChildren<QQuickWindow *>())
+            said = said || d->property("msgText").toString().contains(message);
+        QVERIFY(said);
+    }
+    delete sel;
+}
+
+void tst_SymbolSelect::lookupSaysWhenNothingFound_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("found") << 0 << QStringLiteral("IBM") << 1 << QString();
+    QTest::newRow("no such symbol")
+            << 0 << QStringLiteral("MSFT") << 0
+            << QStringLiteral("No instrument matches the filters. Only Available is on.");
+    QTest::newRow("outside the account's exchanges")
+            << 7 << QStringLiteral("IBM") << 0
+            << QStringLiteral("No instrument matches the filters. Only the exchanges of the "
+                              "window's account are searched. Only Available is on.");
+}
+
+void tst_SymbolSelect::lookupSaysWhenNothingFound()
+{
+    QFETCH(int, account);
+    QFETCH(QString, symbol);
+    QFETCH(int, rows);
+    QFETCH(QString, said);
+    SelWin *win = openWin();
+    QVERIFY(win);
+    win->qmlWin->setProperty("accIdFilter", account);
+    QPointer<QQuickWindow> dlg = openLookup(win);
+    QVERIFY(dlg);
+    auto *note = dlg->findChild<QObject *>(QStringLiteral("foundNothing"));
+    QVERIFY(note);
+    QCOMPARE(note->property("visible").toBool(), false);
+    dlg->findChild<QObject *>(QStringLiteral("txtSymbol"))->setProperty("text", symbol);
+    QVERIFY(QMetaObject::invokeMethod(dlg, "search"));
+    QCOMPARE(dlg->findChild<QObject *>(QStringLiteral("modelIn"))->property("count").toInt(), rows);
+    QCOMPARE(note->property("visible").toBool(), !said.isEmpty());
+    if (!said.isEmpty())
+        QCOMPARE(note->property("text").toString(), said);
+    // A change of the filters takes the note away with the results.
+    dlg->findChild<QObject *>(QStringLiteral("txtSymbol"))->setProperty("text", QString());
+    QCOMPARE(note->property("visible").toBool(), false);
+}
+
+void tst_SymbolSelect::applyWaitsForPendingDetails()
+{
+    SelWin *win = openWin();
+    QVERIFY(win);
+    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
+    QVERIFY(panel);
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
+                      "TnSymSelect { objectName: \"symSelect\"; width: 160; property string winName\n"
+                      "  onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, winName) } }",
+                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
+    QObject *made = component.beginCreate(qmlContext(panel));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto *sel = qobject_cast<QQuickItem *>(made);
+    sel->setParentItem(panel);
+    sel->setProperty("winName", win->objName);
+    component.completeCreate();
+    typeInto(sel, QStringLiteral("IBM"));
+    QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
+    // The details are asked for: nothing is applied to the instrument shown before.
+    QVERIFY(win->busy);
+    QVERIFY(win->calls.isEmpty());
+    QCOMPARE(hub->pendingSymbolSelects.size(), 1);
+    hub->getSymbolInfo(20, nullptr)->detailReqId = 0;
+    hub->completeSymbolSelect(hub->pendingSymbolSelects.constFirst());
+    QTRY_COMPARE(win->calls, (QStringList{QStringLiteral("select(IBM,0)"), QStringLiteral("apply")}));
+    delete sel;
+}

@@ -57,7 +57,7 @@ QJsonObject demoAccount()
     a[QStringLiteral("curr_frm")] = 0;
     a[QStringLiteral("curr_name")] = QStringLiteral("$");
     a[QStringLiteral("conn_type")] = QStringLiteral("PT");
-    a[QStringLiteral("exch_list")] = QStringLiteral("[3,5,6,9]");
+    a[QStringLiteral("exch_list")] = QStringLiteral("[2,3,5,6,9,12,16]");
     a[QStringLiteral("rc_pwd")] = QString();
     a[QStringLiteral("risk_ctrl")] = 0;
     a[QStringLiteral("rc_day_lm")] = QStringLiteral("0");
