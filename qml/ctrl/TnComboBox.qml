@@ -91,6 +91,24 @@ Item {
         }
     }
 
+    // The chosen entry renamed in the model (an account's alias): the field shows the new
+    // name; the choice and its id stay, and nothing is announced.
+    function followRename(first, last) {
+        if (isStringId || currentIndex < 0 || currentId < 0)
+            return
+        const n = rowCount()
+        for (let k = Math.max(0, first); k <= last && k < n; ++k) {
+            if (rowIntId(k) !== currentId)
+                continue
+            const name = rowName(k)
+            if (name !== undefined && name !== null && String(name) !== currentText) {
+                field.text = String(name)
+                currentText = field.text
+            }
+            return
+        }
+    }
+
     function setIndex(pIdx) {
         if (pIdx < 0 || pIdx >= rowCount())
             return
@@ -149,6 +167,14 @@ Item {
                 setIndex(currentIndex - 1)
             else if (event.key === Qt.Key_Down && currentIndex < n - 1)
                 setIndex(currentIndex + 1)
+        }
+    }
+
+    Connections {
+        target: control.model && typeof control.model.dataChanged === "function"
+                ? control.model : null
+        function onDataChanged(topLeft, bottomRight) {
+            control.followRename(topLeft.row, bottomRight.row)
         }
     }
 

@@ -50,6 +50,8 @@
 // TN_SHOT_BRACKET_ONLY: the DoM on the paper account and its bracket dialog, then a market
 // order of the DoM with its bracket on (trading_dom_bracket_on.png);
 // TN_SHOT_ACCOUNTS_ONLY: Position Control's account size, edit and risk dialogs;
+// TN_SHOT_ACCOUNT_TEXTS_ONLY: the account boxes and the Account Size dialog after an alias,
+// and a chart switched to Market Replay after a stopped replay;
 // TN_SHOT_ZEM_ONLY: the partner report with the funded account's days (zem_report.png), its
 // new-account dialog (zem_order_dialog.png) and its delayed orders (delay_order_dialog.png);
 // TN_SHOT_VIEWER_ONLY: the trading viewer of another trader, trading_viewer.png;
@@ -3085,6 +3087,222 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
     return ok;
 }
 
+// ---- Account texts ----
+
+// The text an account box of that window shows.
+QString accountBoxText(TnBaseWin *win)
+{
+    QQuickItem *box = qobject_cast<QQuickItem *>(win->findCtrl(QStringLiteral("cbAccount")));
+    QQuickItem *shown = box ? findItem(box, QStringLiteral("comboShown")) : nullptr;
+    return shown ? shown->property("text").toString() : QString();
+}
+
+QString ctrlText(TnBaseWin *win, const char *name)
+{
+    QObject *o = win->findCtrl(QLatin1String(name));
+    return o ? o->property("text").toString() : QString();
+}
+
+// The DoM and a trading chart of ES on the paper account, then its alias set in Position
+// Control's Edit Account dialog: the DoM's and the chart's account boxes
+// (account_alias_dom.png, account_alias_chart.png) and the Account Size dialog
+// (account_alias_size_dialog.png). Then a replay of ES played with fills and stopped, and the
+// chart switched to Market Replay with trading on (chart_replay_stopped.png). The alias is
+// taken back at the end.
+bool shootAccountTexts(TnData *hub, const QString &out)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("TradingDoM"), &page, false);
+    auto *dom = qobject_cast<TradingDoM *>(page);
+    page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!dom || !chart
+        || !waitFor([dom, chart] { return dom->qmlWin && chart->qmlWin; }, 10000)) {
+        std::fprintf(stderr, "no DoM or chart window\n");
+        return false;
+    }
+    dom->qmlWin->setPosition(1300, 40);
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1200, 760);
+    waitFor([dom, chart] { return dom->pendingRequests.isEmpty() && !chart->busy; }, 10000);
+    dom->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    dom->setSymbolId(100);
+    waitFor([dom] { return dom->symbolId != 0 || dom->p_Contracts.rowCount() > 0; }, 10000);
+    if (dom->symbolId == 0)
+        dom->setCtrlVal(QStringLiteral("symContract"),
+                        dom->p_Contracts.data(dom->p_Contracts.index(0, 0), TnQmlType::IdRole).toInt());
+    QMetaObject::invokeMethod(dom->qmlWin, "applyClick");
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    chart->setSymbolId(100);
+    waitFor([chart] { return chart->symbol != nullptr; }, 10000);
+    if (chart->symbol && chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->onApplyClick();
+    const bool loaded = waitFor([dom, chart] {
+        return dom->ladderReady && chart->applied && !chart->busy && chart->doc.count() > 0;
+    }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the DoM or the chart did not load\n");
+
+    hub->runComponent(QStringLiteral("PositionControl"), &page, false);
+    auto *pc = qobject_cast<PositionControl *>(page);
+    if (!pc || !waitFor([pc] { return pc->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no Position Control window\n");
+        return false;
+    }
+    pc->qmlWin->setPosition(80, 560);
+    pc->qmlWin->resize(1300, 420);
+    QMetaObject::invokeMethod(pc->findCtrl(QStringLiteral("cbPage")), "setValStr",
+                              Q_ARG(QVariant, QStringLiteral("acc")));
+    waitFor([pc] { return pc->dataAcc.rowCount() > 0; }, 10000);
+    int demoRow = -1;
+    for (int r = 0; r < pc->dataAcc.rowCount(); ++r) {
+        if (pc->dataAcc.data(pc->dataAcc.index(r, 0), PosCtrlModelTypes::RoleAccId).toInt() == 1001)
+            demoRow = r;
+    }
+    const AccountItem *demo = hub->getAccount(1001);
+    if (demoRow < 0 || !demo) {
+        std::fprintf(stderr, "no paper account in Position Control\n");
+        return false;
+    }
+    const QString oldAlias = demo->nick;
+    const auto openDialog = [pc, demoRow](const char *button, const QString &title) {
+        if (QObject *tv = pc->findCtrl(QStringLiteral("tvAcc")))
+            tv->setProperty("currentUserRow", demoRow);
+        if (QObject *b = pc->findCtrl(QLatin1String(button)))
+            QMetaObject::invokeMethod(b, "clicked");
+        QQuickWindow *dlg = nullptr;
+        waitFor([pc, &dlg, &title] {
+            for (QQuickWindow *w : pc->qmlWin->findChildren<QQuickWindow *>()) {
+                if (w->title() == title && w->isExposed())
+                    dlg = w;
+            }
+            return dlg != nullptr;
+        }, 10000);
+        return dlg;
+    };
+    QQuickWindow *edit = openDialog("btnAccEdit", QStringLiteral("Edit Account"));
+    const QList<QQuickItem *> aliasField = edit ? visibleItems(edit, QStringLiteral("txtAlias"))
+                                                : QList<QQuickItem *>();
+    if (aliasField.isEmpty()) {
+        std::fprintf(stderr, "no Edit Account dialog\n");
+        return false;
+    }
+    aliasField.first()->setProperty("text", QStringLiteral("abScalp"));
+    QMetaObject::invokeMethod(edit, "applyClick");
+    waitFor([pc] { return pc->accountReqs.isEmpty(); }, 10000);
+    pause(2000);
+    std::fprintf(stderr, "after the alias: DoM box \"%s\", chart box \"%s\"\n",
+                 qPrintable(accountBoxText(dom)), qPrintable(accountBoxText(chart)));
+    const bool renamed = accountBoxText(dom) == QLatin1String("abScalp PAPER")
+                         && accountBoxText(chart) == QLatin1String("abScalp PAPER");
+    // Each raised over Position Control first: a covered part grabs black.
+    const auto raised = [](TnBaseWin *win) {
+        win->qmlWin->raise();
+        pause(1000);
+        return win;
+    };
+    bool ok = save(raised(dom), out + QStringLiteral("/account_alias_dom.png")) && loaded && renamed;
+    ok = save(raised(chart), out + QStringLiteral("/account_alias_chart.png")) && ok;
+    raised(pc);
+    if (QQuickWindow *size = openDialog("btnAccSize", QStringLiteral("Account Size"))) {
+        pause(1000);
+        const QList<QQuickItem *> title = visibleItems(size, QStringLiteral("txtAcc"));
+        std::fprintf(stderr, "Account Size dialog: \"%s\"\n",
+                     qPrintable(title.isEmpty() ? QString() : title.first()->property("text").toString()));
+        const QRect area = pc->qmlWin->frameGeometry().united(size->frameGeometry()).adjusted(-20, -20, 20, 20);
+        ok = saveRegion(QRect(std::max(0, area.x()), std::max(0, area.y()), area.width(),
+                              area.height()),
+                        out + QStringLiteral("/account_alias_size_dialog.png"))
+             && ok;
+        size->hide();
+    } else {
+        std::fprintf(stderr, "no Account Size dialog\n");
+        ok = false;
+    }
+    dom->qmlWin->close();
+
+    // A round trip on the paper account: the chart's Fee and Close P/L show its figures.
+    for (const int side : {1, -1}) {
+        OrderTicket t;
+        t.account = 1001;
+        t.instrument = chart->doc.idSymbol;
+        t.type = 1;
+        t.side = side;
+        t.size = 1;
+        t.tif = 1;
+        const int before = chart->doc.deals.list().size();
+        hub->trading->sendOrder(chart, t, chart->symbol, chart->account.displayName, false);
+        waitFor([chart, before] { return chart->doc.deals.list().size() > before; }, 10000);
+        pause(1500);
+    }
+    pause(2000);
+    std::fprintf(stderr, "live chart: fee \"%s\", close P/L \"%s\", balance \"%s\"\n",
+                 qPrintable(ctrlText(chart, "txtAccFee")), qPrintable(ctrlText(chart, "txtClosePL")),
+                 qPrintable(ctrlText(chart, "txtAccBalance")));
+
+    // A replay of ES with fills, stopped as its window's Stop does after Yes.
+    page = nullptr;
+    hub->runComponent(QStringLiteral("Simulator"), &page, false);
+    auto *sim = qobject_cast<Simulator *>(page);
+    MarketReplay *replay = hub->replay;
+    if (!sim || !replay || !waitFor([sim] { return sim->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no market replay window\n");
+        return false;
+    }
+    sim->qmlWin->setPosition(1300, 500);
+    waitFor([sim] { return !sim->busy; }, 10000);
+    sim->setSymbolId(100);
+    waitFor([replay] { return replay->symbolList()->rowCount() >= 1; }, 10000);
+    QDate day = QDate::currentDate().addDays(-7);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    sim->setCtrlDate(QStringLiteral("dateStart"), day);
+    sim->setCtrlVal(QStringLiteral("cbSpeed"), 60);
+    sim->start();
+    if (!waitFor([replay, sim] { return replay->isStart() && !replay->isLoading() && !sim->busy; },
+                 60000)) {
+        std::fprintf(stderr, "the replay did not load\n");
+        return false;
+    }
+    sim->forward(3 * 3600);
+    waitFor([replay] { return !replay->isStepping(); }, 30000);
+    const ReplaySymbolItem es = replay->symbolList()->items.at(0);
+    replayOrder(hub, sim, es.symbol, es.symbolId, 1, 2);
+    waitFor([replay] { return replay->statementTrade()->rowCount() >= 1; }, 10000);
+    pause(3000);
+    replayOrder(hub, sim, es.symbol, es.symbolId, -1, 2);
+    waitFor([replay] { return replay->statementTrade()->rowCount() >= 2; }, 10000);
+    pause(2000);
+    sim->questionDialogResult(QStringLiteral("replay_stop"), true);
+    waitFor([replay] { return !replay->isStart(); }, 10000);
+    pause(1000);
+    sim->qmlWin->close();
+    // The chart: trading off, Market Replay on in its setup menu, trading on again.
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, false));
+    chart->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    pause(3000);
+    std::fprintf(stderr, "replay chart after Stop: fee \"%s\", close P/L \"%s\", balance \"%s\"\n",
+                 qPrintable(ctrlText(chart, "txtAccFee")), qPrintable(ctrlText(chart, "txtClosePL")),
+                 qPrintable(ctrlText(chart, "txtAccBalance")));
+    const AccountItem &replayAcc = replay->account();
+    const bool replayShown =
+            ctrlText(chart, "txtAccFee")
+                    == TnData::moneyToStr(replayAcc.currFrm, replayAcc.currName, false, 0)
+            && ctrlText(chart, "txtClosePL").isEmpty();
+    ok = save(raised(chart), out + QStringLiteral("/chart_replay_stopped.png")) && replayShown && ok;
+    chart->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    chart->qmlWin->close();
+    pc->accountEdit(1001, demo->isPublic, demo->pubTrades, demo->depRights, oldAlias);
+    waitFor([pc] { return pc->accountReqs.isEmpty(); }, 10000);
+    pc->qmlWin->close();
+    return ok;
+}
+
 // ---- Partner report ----
 
 // A dialog window of the window whose title is that text, once it shows.
@@ -3426,6 +3644,8 @@ int main(int argc, char **argv)
         return finish(step("VolJournal", shootVolJournal(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_ACCOUNTS_ONLY"))
         return finish(step("AccountDialogs", shootAccountDialogs(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_ACCOUNT_TEXTS_ONLY"))
+        return finish(step("AccountTexts", shootAccountTexts(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_ZEM_ONLY"))
         return finish(step("ZemReport", shootZemReport(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_RATING_ONLY"))
@@ -3476,6 +3696,7 @@ int main(int argc, char **argv)
     ok = step("Statement", shootStatement(hub, out)) && ok;
     ok = step("VolJournal", shootVolJournal(hub, out)) && ok;
     ok = step("AccountDialogs", shootAccountDialogs(hub, out)) && ok;
+    ok = step("AccountTexts", shootAccountTexts(hub, out)) && ok;
     ok = step("ZemReport", shootZemReport(hub, out)) && ok;
     ok = step("TradersRating", shootTradersRating(hub, out)) && ok;
     ok = step("TradingViewer", shootTradingViewer(hub, out)) && ok;

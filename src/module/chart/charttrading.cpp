@@ -118,6 +118,10 @@ void Chart::setTrading(bool val)
         } else {
             onSelectAccount(doc.idAcc);
         }
+    } else if (val) {
+        // Replay mode entered while not trading left the texts of the account traded before.
+        updateAccData();
+        updatePosData();
     }
     if (symbol && doc.idSymbol != 0) {
         updateContractSelector();

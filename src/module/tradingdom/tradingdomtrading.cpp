@@ -342,7 +342,11 @@ void TradingDoM::showAccountData()
         positionSize = 0;
         return;
     }
+    // The same account under a new name (an alias): the footer shows it too.
+    const bool renamed = account.id == rec->id && account.displayName != rec->displayName;
     account = *rec;
+    if (renamed)
+        refreshTitle();
     AccountMoney money = hub->trading ? hub->trading->accountMoney.value(prop.idAcc)
                                       : AccountMoney();
     if (replayed) {

@@ -35,7 +35,23 @@ Item {
         model: qmlList
     }
 
+    ListModel {
+        id: accList
+        ListElement { rname: "DEMO1001 PAPER"; rid: 1001 }
+        ListElement { rname: "LIVE1003 RT"; rid: 1003 }
+    }
+
+    TnComboBox {
+        id: accCombo
+        y: 200
+        width: 200
+        height: 30
+        isQmlModel: true
+        model: accList
+    }
+
     SignalSpy { id: selectedSpy; target: combo; signalName: "selected" }
+    SignalSpy { id: accSpy; target: accCombo; signalName: "selected" }
     SignalSpy { id: stringSpy; target: strCombo; signalName: "selectedString" }
 
     TestCase {
@@ -176,6 +192,42 @@ Item {
             tryVerify(function () { return !shown.truncated })
             compare(shown.text, "Classic")
             strCombo.width = 200
+        }
+
+        function test_renamedEntry_data() {
+            return [
+                { tag: "the chosen entry", row: 0, name: "abScalp PAPER", shown: "abScalp PAPER" },
+                { tag: "another entry", row: 1, name: "xyz RT", shown: "DEMO1001 PAPER" }
+            ]
+        }
+
+        // An entry renamed in the model: the field shows the chosen one's new name, the
+        // choice stays and nothing is announced.
+        function test_renamedEntry(data) {
+            accList.setProperty(0, "rname", "DEMO1001 PAPER")
+            accList.setProperty(1, "rname", "LIVE1003 RT")
+            accCombo.resetSelect()
+            accCombo.setVal(1001)
+            accSpy.clear()
+            accList.setProperty(data.row, "rname", data.name)
+            compare(accCombo.currentText, data.shown)
+            compare(findChild(accCombo, "comboShown").text, data.shown)
+            compare(accCombo.currentId, 1001)
+            compare(accCombo.currentIndex, 0)
+            compare(accSpy.count, 0)
+        }
+
+        function test_renamedEntryUnchosenOrStringId() {
+            accList.setProperty(0, "rname", "DEMO1001 PAPER")
+            accCombo.resetSelect()
+            accList.setProperty(0, "rname", "abScalp PAPER")
+            compare(accCombo.currentText, "")
+            accList.setProperty(0, "rname", "DEMO1001 PAPER")
+            // A name that is the id: the choice is the old text until the holder sets it.
+            strCombo.setValStr("d")
+            qmlList.setProperty(1, "rname", "Night")
+            compare(strCombo.currentText, "Dark")
+            qmlList.setProperty(1, "rname", "Dark")
         }
 
         function test_readOnlyDoesNotOpen() {

@@ -7,6 +7,7 @@
 #include "chart/plot/dateaxis.h"
 #include "chart/plot/tnplottable.h"
 #include "module/chart/chart.h"
+#include "replay/marketreplay.h"
 #include "market/symbolinfoitem.h"
 #include "testtrading.h"
 #include "testca.h"
@@ -67,6 +68,8 @@ private slots:
     void tradingModeKeepsOrDropsTheInstrument_data();
     void tradingModeKeepsOrDropsTheInstrument();
     void tradingSwitchKeepsTheBarsAcrossThePlot();
+    void replayAccountAfterStop_data();
+    void replayAccountAfterStop();
     void listsOverThePlot();
     void orderRowClickCancels();
     void setupMenuHotkeyAndPanels();
@@ -616,6 +619,68 @@ QString titleText(QQuickItem *doc)
 
 // A fill and two working orders of the chart's account: the program's lists show them over
 // the plot, and their documents load from the program's resources.
+void tst_ChartTradingView::replayAccountAfterStop_data()
+{
+    QTest::addColumn<bool>("tradingFirst");
+    QTest::newRow("Market Replay, then trading on") << false;
+    QTest::newRow("trading on, then Market Replay") << true;
+}
+
+// A chart switched to Market Replay after a replay's Stop shows the replay account as the
+// Stop left it (its size, no fee, no closed P/L), not the figures of the live account it
+// traded before.
+void tst_ChartTradingView::replayAccountAfterStop()
+{
+    QFETCH(bool, tradingFirst);
+    GatewayPeer gw;
+    Chart *win = openTrading(gw);
+    QVERIFY(win);
+    MarketReplay *replay = hub->replay;
+    QVERIFY(replay);
+    SymbolInfoItem *es = details(Future);
+    QVERIFY(es);
+    // The live account's fee and closed P/L in the contract, as the engine reports them.
+    hub->trading->accountMoney[Account].feeBroker = 10.5;
+    TradePosItem closed;
+    closed.accId = Account;
+    closed.symId = Contract;
+    closed.symBaseId = Future;
+    closed.symbol = es;
+    closed.tradeBalance = -250;
+    hub->trading->positions.append(closed);
+    emit hub->trading->updateAccPos(Account, Contract, TnTrading::Changed);
+    const auto text = [win](const char *name) {
+        QObject *o = win->findCtrl(QLatin1String(name));
+        return o ? o->property("text").toString() : QStringLiteral("<none>");
+    };
+    QCOMPARE(text("txtClosePL"), hub->cashToStr(es, false, -250));
+    QCOMPARE(text("txtAccFee"), TnData::moneyToStr(win->account.currFrm, win->account.currName,
+                                                   false, 10.5));
+    // The replay stopped: its account is reset.
+    replay->reset();
+
+    if (!tradingFirst)
+        QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, false)));
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(win->simulator);
+    if (!tradingFirst)
+        QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+    QVERIFY(win->qmlWin->property("trading").toBool());
+    QCOMPARE(win->doc.idAcc, 1);
+    QVERIFY(win->findCtrl(QStringLiteral("rectReplayAcc"))->property("visible").toBool());
+    const AccountItem &acc = replay->account();
+    const auto money = [&acc](double v) { return TnData::moneyToStr(acc.currFrm, acc.currName, false, v); };
+    QCOMPARE(text("txtAccFee"), money(0));
+    QCOMPARE(text("txtAccBalance"), money(acc.cash));
+    QCOMPARE(text("txtClosePL"), QString());
+    QVERIFY(!win->findCtrl(QStringLiteral("txtClosePL"))->property("visible").toBool());
+
+    win->setupMenuProc(QStringLiteral("simulator"), QString(), 0);
+    QVERIFY(!win->simulator);
+    hub->trading->positions.removeLast();
+    hub->trading->accountMoney.remove(Account);
+}
+
 void tst_ChartTradingView::listsOverThePlot()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("No such file|Chart(Orders|Trades|Pos)List")));

@@ -4,10 +4,12 @@
 #include "backendaccounts.h"
 #include "backendsources.h"
 #include "gatewaypeer.h"
+#include "module/chart/chart.h"
 #include "module/positioncontrol/posctrlmodeltypes.h"
 #include "module/positioncontrol/positioncontrol.h"
 #include "peerlink.h"
 #include "market/symbolinfoitem.h"
+#include "module/tradingdom/tradingdom.h"
 #include "streampeer.h"
 #include "testtrading.h"
 #include "hub/tndata.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using T = PosCtrlModelTypes;
@@ -106,6 +109,8 @@ private slots:
     void priceList();
     void accountEditOnTheWire();
     void aliasOnEveryRowOfTheAccount();
+    void aliasInTheAccountBoxes_data();
+    void aliasInTheAccountBoxes();
     void accountRequestsRefused();
     void marketOrderTradeOutAndFlatRows();
     void feesOfTheFills();
@@ -617,6 +622,109 @@ void tst_PositionControl::aliasOnEveryRowOfTheAccount()
     QTRY_COMPARE(cell(win->dataPos, 0, T::PosAccRole), QStringLiteral("fromDesk PAPER"));
     QCOMPARE(cell(win->dataOrder, 0, T::OrderAccRole), QStringLiteral("fromDesk PAPER"));
     QCOMPARE(openText(openRowOf(1001)), QStringLiteral("fromDesk PAPER"));
+}
+
+void tst_PositionControl::aliasInTheAccountBoxes_data()
+{
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("set in Edit Account") << false;
+    QTest::newRow("with the backend's account list") << true;
+}
+
+// The account boxes of a DoM and a trading chart show the account's new name at once, keep
+// the account and announce no choice; the DoM's footer follows. The Account Size dialog
+// titles the account by its name and type, which the alias does not change.
+void tst_PositionControl::aliasInTheAccountBoxes()
+{
+    QFETCH(bool, fromList);
+    const auto openWindow = [this](const char *kind) -> TnBaseWin * {
+        TnBaseWin *page = nullptr;
+        hub->runComponent(QLatin1String(kind), &page, false);
+        if (!page || !QTest::qWaitFor([page] { return page->qmlWin != nullptr; }, 10000))
+            return nullptr;
+        page->qmlWin->show();
+        return QTest::qWaitForWindowExposed(page->qmlWin) ? page : nullptr;
+    };
+    auto *dom = qobject_cast<TradingDoM *>(openWindow("TradingDoM"));
+    auto *chart = qobject_cast<Chart *>(openWindow("Chart"));
+    QVERIFY(dom && chart);
+    QObject *domBox = dom->findCtrl(QStringLiteral("cbAccount"));
+    QObject *chartBox = chart->findCtrl(QStringLiteral("cbAccount"));
+    QVERIFY(domBox && chartBox);
+    QVERIFY(QMetaObject::invokeMethod(domBox, "setVal", Q_ARG(QVariant, 1001)));
+    QVERIFY(QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true)));
+    QVERIFY(QMetaObject::invokeMethod(chartBox, "setVal", Q_ARG(QVariant, 1001)));
+    const auto shown = [](QObject *box) {
+        QObject *text = box->findChild<QObject *>(QStringLiteral("comboShown"));
+        return text ? text->property("text").toString() : QString();
+    };
+    for (QObject *box : {domBox, chartBox}) {
+        QCOMPARE(box->property("currentId").toInt(), 1001);
+        QCOMPARE(shown(box), QStringLiteral("DEMO1001 PAPER"));
+    }
+    QSignalSpy domChosen(domBox, SIGNAL(selected(int,QString)));
+    QSignalSpy chartChosen(chartBox, SIGNAL(selected(int,QString)));
+
+    if (fromList) {
+        QJsonArray accounts = QJsonDocument::fromJson(peerAllAccountsJson().toUtf8()).array();
+        for (QJsonValueRef v : accounts) {
+            QJsonObject o = v.toObject();
+            if (o.value(QLatin1String("id")).toInt() == 1001)
+                o.insert(QStringLiteral("nick"), QStringLiteral("abScalp"));
+            v = o;
+        }
+        TnMessage list;
+        list.setType(TnMessage::ocaAccountList);
+        list.addString(TnMessage::ocfText,
+                       QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact)));
+        QVERIFY(peer->lastLink());
+        peer->lastLink()->send(list);
+        QTRY_COMPARE(hub->getAccount(1001)->displayName, QStringLiteral("abScalp PAPER"));
+    } else {
+        const AccountItem &a = *hub->getAccount(1001);
+        win->accountEdit(1001, a.isPublic, a.pubTrades, a.depRights, QStringLiteral("abScalp"));
+        QTRY_VERIFY(win->accountReqs.isEmpty());
+    }
+    for (QObject *box : {domBox, chartBox}) {
+        QCOMPARE(shown(box), QStringLiteral("abScalp PAPER"));
+        QCOMPARE(box->property("currentText").toString(), QStringLiteral("abScalp PAPER"));
+        QCOMPARE(box->property("currentId").toInt(), 1001);
+    }
+    QCOMPARE(domChosen.size(), 0);
+    QCOMPARE(chartChosen.size(), 0);
+    QCOMPARE(dom->prop.idAcc, 1001);
+    QCOMPARE(chart->doc.idAcc, 1001);
+    QVERIFY2(dom->findCtrl(QStringLiteral("txtSymbol"))->property("text").toString().startsWith(
+                     QLatin1String("abScalp PAPER")),
+             qPrintable(dom->findCtrl(QStringLiteral("txtSymbol"))->property("text").toString()));
+    // Orders sent from the windows carry the account's new name.
+    QCOMPARE(dom->account.displayName, QStringLiteral("abScalp PAPER"));
+
+    QVERIFY(QMetaObject::invokeMethod(ctrl("cbPage"), "setValStr",
+                                      Q_ARG(QVariant, QStringLiteral("acc"))));
+    ctrl("tvAcc")->setProperty("currentUserRow", 0);
+    QVERIFY(QMetaObject::invokeMethod(ctrl("btnAccSize"), "clicked"));
+    QQuickWindow *size = nullptr;
+    QTRY_VERIFY([&] {
+        for (QQuickWindow *w : win->qmlWin->findChildren<QQuickWindow *>())
+            if (w->title() == QLatin1String("Account Size") && w->isExposed())
+                size = w;
+        return size != nullptr;
+    }());
+    const std::function<QQuickItem *(QQuickItem *)> find = [&find](QQuickItem *item) -> QQuickItem * {
+        if (item->objectName() == QLatin1String("txtAcc"))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickItem *title = find(size->contentItem());
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), QStringLiteral("DEMO1001 PAPER"));
+    size->close();
+    dom->qmlWin->close();
+    chart->qmlWin->close();
 }
 
 void tst_PositionControl::accountRequestsRefused()
