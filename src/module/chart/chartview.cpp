@@ -51,15 +51,40 @@ void Chart::followLastPrice()
     }
     const double pad = bars.size() * 0.05;
     // Only rows of a fixed height keep the range's size; other kinds widen around the bars.
-    const bool tick = doc.chartType == TnQmlType::TickChart;
-    const int kind = doc.chartKind;
-    const bool fixedRows = doc.userSizeY > 0
-                           || (doc.cellHeight > 0 && !tick
-                               && (kind == TnQmlType::CkSingleCluster
-                                   || kind == TnQmlType::CkDoubleCluster
-                                   || kind == TnQmlType::CkBox));
     rightAxis->setRange(followRange(QCPRange(bars.lower - pad, bars.upper + pad), doc.lastPrice,
-                                    fixedRows ? rightAxis->range().size() : 0));
+                                    fixedRows() ? rightAxis->range().size() : 0));
+}
+
+bool Chart::fixedRows() const
+{
+    const int kind = doc.chartKind;
+    return doc.userSizeY > 0
+           || (doc.cellHeight > 0 && doc.chartType != TnQmlType::TickChart
+               && (kind == TnQmlType::CkSingleCluster || kind == TnQmlType::CkDoubleCluster
+                   || kind == TnQmlType::CkBox));
+}
+
+QCPRange Chart::centredRange(const QCPRange &current, const QCPRange &bars, double price,
+                             bool fixedRows)
+{
+    if (std::isnan(price))
+        return current;
+    double half = current.size() / 2;
+    if (!fixedRows && bars.upper > bars.lower) {
+        const double pad = bars.size() * 0.05;
+        half = qMax(half, qMax(price - (bars.lower - pad), bars.upper + pad - price));
+    }
+    return QCPRange(price - half, price + half);
+}
+
+void Chart::centerOnLastPrice()
+{
+    if (!hasPlot() || !rightAxis || std::isnan(doc.lastPrice))
+        return;
+    // Centred, the price needs a third of the range to reach either outer third: the scale
+    // stays until then, so a click aimed at a price on the axis meets that price.
+    rightAxis->setRange(
+            centredRange(rightAxis->range(), visibleItemsRange(), doc.lastPrice, fixedRows()));
 }
 
 // ---- The window's part of a layout record ----
