@@ -28,8 +28,14 @@ QCPRange Chart::visibleItemsRange()
     const qint64 last = qMin<qint64>(doc.count() - 1, qint64(std::ceil(keys.upper)));
     double low = NaN;
     double high = NaN;
+    // The 2nd Chart's series is drawn on the same scale: it stays in view as well.
+    const QCPRange second = doc.secondBarsRange(first, last);
     for (qint64 i = first; i <= last; ++i) {
-        const QCPRange r = doc.item(i)->valueRange();
+        QCPRange r = doc.item(i)->valueRange();
+        if (i == first && !std::isnan(second.lower)) {
+            r.lower = std::isnan(r.lower) ? second.lower : qMin(r.lower, second.lower);
+            r.upper = std::isnan(r.upper) ? second.upper : qMax(r.upper, second.upper);
+        }
         if (!std::isnan(r.lower))
             low = std::isnan(low) ? r.lower : qMin(low, r.lower);
         if (!std::isnan(r.upper))

@@ -164,6 +164,8 @@ private slots:
     void liveFollowKeepsTheBars();
     void liveScaleStillInTheMiddleThird_data();
     void liveScaleStillInTheMiddleThird();
+    void secondChartInTheScale_data();
+    void secondChartInTheScale();
     void painterScrollRequest_data();
     void painterScrollRequest();
     void tradesDroppedWhileLoading_data();
@@ -2622,6 +2624,74 @@ void tst_ChartWin::liveScaleStillInTheMiddleThird()
     QVERIFY2(moved == moves, qPrintable(QStringLiteral("%1 moves: %2")
                                                 .arg(moved)
                                                 .arg(seen.join(QStringLiteral("; ")))));
+}
+
+void tst_ChartWin::secondChartInTheScale_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("secondFrom");
+    QTest::addColumn<double>("secondStep");
+    QTest::addColumn<bool>("live");
+    // ES at 0.25 with a second instrument at 0.01 that falls while ES holds.
+    QTest::newRow("bars, normal size, second falls") << int(TnQmlType::CkBar) << 71.64 << -0.12 << false;
+    QTest::newRow("bars, normal size, second climbs") << int(TnQmlType::CkBar) << 68.73 << 0.12 << false;
+    QTest::newRow("line, normal size") << int(TnQmlType::CkLine) << 71.64 << -0.12 << false;
+    QTest::newRow("bars, live, second falls") << int(TnQmlType::CkBar) << 71.64 << -0.12 << true;
+}
+
+void tst_ChartWin::secondChartInTheScale()
+{
+    // The 2nd Chart's series lies on the main scale a tick to a row from the first bar on:
+    // the scale's fit holds it, and the left scale reads the prices it traded.
+    QFETCH(int, kind);
+    QFETCH(double, secondFrom);
+    QFETCH(double, secondStep);
+    QFETCH(bool, live);
+    Chart *win = liveChart(TnQmlType::TimeFrame, kind);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    for (int m = 0; m < 25; ++m) {
+        const QDateTime t = kNow.addSecs(60 * m);
+        for (double p : {5000.0, 5002.0, 5001.0})
+            win->slot_NewTrade(trade(kEs, p, 1, t));
+    }
+    ClusterChart &doc = win->doc;
+    doc.chart2Active = 1;
+    doc.priceStep2 = 0.01;
+    ClusterChart::resizeSecondBars(doc.secondBars, doc.bars.size());
+    double low2 = qInf();
+    double high2 = -qInf();
+    for (qsizetype i = 0; i < doc.bars.size(); ++i) {
+        SecondBar &e = doc.secondBars[i];
+        e.open = std::round((secondFrom + secondStep * double(i)) * 100) / 100;
+        e.close = std::round((e.open + secondStep) * 100) / 100;
+        e.high = qMax(e.open, e.close) + 0.02;
+        e.low = qMin(e.open, e.close) - 0.02;
+        low2 = qMin(low2, e.low);
+        high2 = qMax(high2, e.high);
+    }
+    doc.alignSecondSymbol();
+    QVERIFY(!std::isnan(doc.refPrice2));
+    win->slot_UpdateData();
+    win->slot_SetNormalSize();
+    if (live) {
+        win->slot_NewTrade(trade(kEs, 5002.0, 1, kNow.addSecs(24 * 60 + 30)));
+        win->slot_NewTrade(trade(kEs, 5000.0, 1, kNow.addSecs(24 * 60 + 31)));
+        win->slot_UpdateData();
+    }
+    const QCPRange r = win->rightAxis->range();
+    const QString text = QStringLiteral("%1..%2, second %3..%4 on the scale")
+                                 .arg(r.lower)
+                                 .arg(r.upper)
+                                 .arg(doc.fromSecondScale(low2))
+                                 .arg(doc.fromSecondScale(high2));
+    QVERIFY2(r.lower <= 5000 && r.upper >= 5002, qPrintable(text));
+    QVERIFY2(r.lower <= doc.fromSecondScale(low2) + 1e-9
+                     && r.upper >= doc.fromSecondScale(high2) - 1e-9,
+             qPrintable(text));
+    // The left scale's prices cover what the second instrument traded.
+    QVERIFY(doc.toSecondScale(r.lower) <= low2 + 1e-9);
+    QVERIFY(doc.toSecondScale(r.upper) >= high2 - 1e-9);
 }
 
 void tst_ChartWin::painterScrollRequest_data()
