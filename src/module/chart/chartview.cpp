@@ -87,7 +87,7 @@ void Chart::centerOnLastPrice()
 {
     if (!hasPlot() || !rightAxis || std::isnan(doc.lastPrice))
         return;
-    // Centred, the price needs a third of the range to reach either outer third: the scale
+    // Centred, the price must move a sixth of the range to reach an outer third: the scale
     // stays until then, so a click aimed at a price on the axis meets that price.
     rightAxis->setRange(
             centredRange(rightAxis->range(), visibleItemsRange(), doc.lastPrice, fixedRows()));
