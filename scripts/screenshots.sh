@@ -47,6 +47,9 @@
 # (draw-property.png), and the one-minute chart with a drawn profile (chart-profile.png)
 # and its settings (chart-profile-dialog.png); the text, Fibonacci and pen dialogs
 # (text-dialog.png, fibo-dialog.png, pen-dialog.png).
+# With TN_SHOT_LAYERS_ONLY=1: only the heat map of CL's book under its one-minute candles
+# (chart_heatmap_candles.png) and MNQ bars with CL as their 2nd Chart (chart_2nd_chart.png),
+# each also in the Dark style (chart_heatmap_candles-dark.png, chart_2nd_chart-dark.png).
 # With TN_SHOT_SLAVE_ONLY=1: only the master's ES chart with its slave list
 # (chart-slave-list.png), the list after a click on its "On" (chart-slave-off.png) and its
 # Slave Accounts dialog (slave_accounts_dialog.png).
@@ -92,6 +95,8 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
+    # TN_SHOT_LAYERS_ONLY: the chart layers over and under the bars.
+    printf %s "${TN_SHOT_LAYERS_ONLY:-}"
     echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ACCOUNT_TEXTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
 }
 

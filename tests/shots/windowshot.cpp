@@ -63,6 +63,8 @@
 // TN_SHOT_MWCHART_ONLY: the main Market Watch's chart of ES (mw_chart.png);
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
 // News, and a chart's contract details opened by Alt+I;
+// TN_SHOT_LAYERS_ONLY: CL candles over its heat map and MNQ with CL as 2nd Chart, each
+// also in the Dark style;
 // TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone; TN_SHOT_TAPE_ONLY: Time & Sales in
 // tick mode, its limit rules dialog and aggregate mode alone)
 #include "replay/marketreplay.h"
@@ -2037,6 +2039,108 @@ bool shootBehindBars(TnData *hub, const QString &out, bool heatmap)
     return ok;
 }
 
+// A chart window of `id` opened as the component menu does, on today's bars of time frame
+// tf in chart kind `kind`, at 1280 x 800.
+Chart *openDayChart(TnData *hub, int id, int tf, int kind, int barType)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return nullptr;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setSymbolId(id);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "instrument %d was not chosen for the chart\n", id);
+        return nullptr;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"), chart->symbolDate());
+    chart->setCtrlVal(QStringLiteral("cbTF"), tf);
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), kind);
+    if (chart->doc.chartKind != kind)
+        chart->setChartKind(kind);
+    chart->setCtrlVal(QStringLiteral("cbBarType"), barType);
+    if (chart->doc.chartBarType != barType)
+        chart->setBarType(barType);
+    return chart;
+}
+
+// The chart pictures in the Classic style, then again in the Dark style (name-dark.png).
+bool saveBothStyles(TnData *hub, Chart *chart, const QString &out, const QString &name)
+{
+    bool ok = save(chart, out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const QString style = hub->globalProp.getString(QStringLiteral("Style"));
+    hub->globalProp.setString(QStringLiteral("Style"), QStringLiteral("d"));
+    hub->applyGlobalProp(false);
+    chart->plotItem->update();
+    pause(2000);
+    ok = save(chart, out + QLatin1Char('/') + name + QStringLiteral("-dark.png")) && ok;
+    hub->globalProp.setString(QStringLiteral("Style"), style);
+    hub->applyGlobalProp(false);
+    return ok;
+}
+
+// CL one-minute candles of today with the heat map of its book switched on from the
+// window's Studies menu (chart_heatmap_candles.png), the candles over the cells; then MNQ
+// five-minute bars with CL as its 2nd Chart (chart_2nd_chart.png); each also in the Dark
+// style.
+bool shootChartLayers(TnData *hub, const QString &out)
+{
+    bool ok = true;
+    if (Chart *chart = openDayChart(hub, 90, 60, TnQmlType::CkBar, TnQmlType::CbtCandle)) {
+        chart->onApplyClick();
+        ok = waitFor([chart] { return chart->applied && !chart->busy
+                                      && chart->doc.count() > 0; }, 30000);
+        if (!ok)
+            std::fprintf(stderr, "the CL candle chart did not load\n");
+        pause(2000);
+        chart->heatmapSwich();
+        const auto coloured = [chart] {
+            int n = 0;
+            for (const ClusterChartItem &bar : std::as_const(chart->doc.bars))
+                n += bar.heatMaxSize > 0 ? 1 : 0;
+            return n;
+        };
+        if (!waitFor([&] { return coloured() > 20; }, 30000)) {
+            std::fprintf(stderr, "the CL chart's heat map has %d bars\n", coloured());
+            ok = false;
+        }
+        // The last hour and a half, with room right of the last bar.
+        const double n = double(chart->doc.count());
+        chart->plot->tnKeyAxis()->setRange(QCPRange(n - 90, n + 8));
+        chart->plotItem->update();
+        pause(3000);
+        ok = saveBothStyles(hub, chart, out, QStringLiteral("chart_heatmap_candles")) && ok;
+        chart->qmlWin->close();
+    } else {
+        ok = false;
+    }
+    if (Chart *chart = openDayChart(hub, 1169, 300, TnQmlType::CkBar, TnQmlType::CbtOHLC)) {
+        chart->setCtrlChecked(QStringLiteral("btn2ndChart"), true);
+        chart->set2ndChart(true);
+        pause(300);
+        hub->onSelectSymbol(90, 0, chart->objName, 1);
+        waitFor([chart] { return chart->doc.instrument2 != nullptr; }, 10000);
+        chart->onApplyClick();
+        const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                     && chart->doc.count() > 0
+                                                     && !chart->secondTodayPending; }, 30000);
+        if (!loaded)
+            std::fprintf(stderr, "the MNQ chart with CL did not load\n");
+        pause(4000);
+        ok = saveBothStyles(hub, chart, out, QStringLiteral("chart_2nd_chart")) && loaded && ok;
+        chart->qmlWin->close();
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 // A cluster chart of ES in chart kind `kind`, opened as the component menu does and set up
 // in its control panel: time frame tf, cluster types type1 and type2, box frames box1 and
 // box2, from `days` trading days back to today; saved as file once loaded and live.
@@ -3612,6 +3716,8 @@ int main(int argc, char **argv)
     }
     if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
         return finish(step("SlaveChart", shootSlaveChart(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_LAYERS_ONLY"))
+        return finish(step("ChartLayers", shootChartLayers(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_FEES_ONLY"))
         return finish(step("FeeDialogs", shootFeeDialogs(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_TEMPLATE_ONLY"))
@@ -3685,6 +3791,7 @@ int main(int argc, char **argv)
     ok = step("Tf2Chart", shootTf2Chart(hub, out)) && ok;
     ok = step("GridChart", shootBehindBars(hub, out, false)) && ok;
     ok = step("HeatmapChart", shootBehindBars(hub, out, true)) && ok;
+    ok = step("ChartLayers", shootChartLayers(hub, out)) && ok;
     ok = step("ClusterCharts", shootClusterCharts(hub, out)) && ok;
     ok = step("LimitsChart", shootLimitsChart(hub, out)) && ok;
     ok = step("MultiChart", shootMultiChart(hub, out)) && ok;

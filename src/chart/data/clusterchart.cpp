@@ -983,6 +983,25 @@ void ClusterChart::resizeSecondBars(QList<SecondBar> &list, qint64 n)
     list.resize(qMax<qint64>(0, n));
 }
 
+QCPRange ClusterChart::secondBarsRange(qint64 first, qint64 last) const
+{
+    QCPRange out(ClusterChartItem::NaN, ClusterChartItem::NaN);
+    // The painter draws the second series on bars and lines only.
+    if (!chart2Active || std::isnan(refPrice) || std::isnan(refPrice2) || !(priceStep2 > 0)
+        || !(priceStep > 0) || (chartKind != 0 && chartKind != 4))
+        return out;
+    for (qint64 i = qMax<qint64>(first, 0); i <= last && i < secondBars.size(); ++i) {
+        const SecondBar &e = secondBars.at(i);
+        if (std::isnan(e.high) || std::isnan(e.low))
+            continue;
+        const double high = fromSecondScale(e.high);
+        const double low = fromSecondScale(e.low);
+        out.lower = std::isnan(out.lower) ? low : qMin(out.lower, low);
+        out.upper = std::isnan(out.upper) ? high : qMax(out.upper, high);
+    }
+    return out;
+}
+
 void ClusterChart::alignSecondSymbol()
 {
     if (secondBars.size() < bars.size())

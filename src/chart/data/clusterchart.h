@@ -196,6 +196,9 @@ public:
     void addSecondSymbolTick(const Tick1secItem &tick);
     static void resizeSecondBars(QList<SecondBar> &list, qint64 n);
     void alignSecondSymbol();
+    // Lowest low and highest high of the second instrument's bars first..last on the main
+    // scale; NaN bounds while no second series is drawn.
+    QCPRange secondBarsRange(qint64 first, qint64 last) const;
     bool vertHistValue(VertHistItem &row, const ChartDataItem *item, const LineTickItem *lineTick,
                        const ClusterChartItem *bar) const;
 

@@ -798,6 +798,14 @@ public slots:
     // The last price back into the middle third, the range keeping its size and as much of
     // the bars in view as it holds.
     void followLastPrice();
+    // The last price in the middle of the range. Fixed rows keep the range's size; other
+    // kinds widen it about the price until the bars in view fit, never narrowing it.
+    static QCPRange centredRange(const QCPRange &current, const QCPRange &bars, double price,
+                                 bool fixedRows);
+    // The live refresh's step: centredRange on the price axis.
+    void centerOnLastPrice();
+    // Rows of a fixed height: the range's size is not the bars' to choose.
+    bool fixedRows() const;
 public:
     // Chart hotkeys: the shared set's dialog (setup-menu command "module_hotkey").
     void hotkeyDialogShow();

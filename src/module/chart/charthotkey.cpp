@@ -66,5 +66,7 @@ void Chart::heatmapSwich()
         return;
     const QString show = QStringLiteral("Show");
     doc.stHeatmap.setBool(show, !doc.stHeatmap.getBool(show));
+    // Applied as its dialog would: a layout then keeps it.
+    doc.stHeatmap.isDefault = false;
     propDialogRes(QStringLiteral("module_stHeatmap"), TnBaseProp::ApplyRes);
 }

@@ -583,7 +583,7 @@ void Chart::slot_UpdateData()
             const QCPRange r = rightAxis->range();
             const double third = (r.upper - r.lower) / 3;
             if (doc.lastPrice <= r.lower + third || doc.lastPrice >= r.upper - third)
-                followLastPrice();
+                centerOnLastPrice();
         }
         const bool index = doc.instrument && doc.instrument->idSecType == kIndexSecurity;
         if (doc.chartType != TnQmlType::TickChart && !index

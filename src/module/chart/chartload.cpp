@@ -884,6 +884,12 @@ void Chart::slot_SetNormalSize()
             if (!std::isnan(range.upper))
                 high = std::isnan(high) ? range.upper : qMax(high, range.upper);
         }
+        // The 2nd Chart's series on the same scale is fitted too.
+        const QCPRange second = doc.secondBarsRange(to, qMin<qint64>(from, doc.count() - 1));
+        if (!std::isnan(second.lower)) {
+            low = std::isnan(low) ? second.lower : qMin(low, second.lower);
+            high = std::isnan(high) ? second.upper : qMax(high, second.upper);
+        }
         if (!std::isnan(low) && !std::isnan(high)) {
             const double pad = (high - low) * 0.05;
             fitted = QCPRange(low - pad, high + pad);

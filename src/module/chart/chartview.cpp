@@ -28,8 +28,14 @@ QCPRange Chart::visibleItemsRange()
     const qint64 last = qMin<qint64>(doc.count() - 1, qint64(std::ceil(keys.upper)));
     double low = NaN;
     double high = NaN;
+    // The 2nd Chart's series is drawn on the same scale: it stays in view as well.
+    const QCPRange second = doc.secondBarsRange(first, last);
     for (qint64 i = first; i <= last; ++i) {
-        const QCPRange r = doc.item(i)->valueRange();
+        QCPRange r = doc.item(i)->valueRange();
+        if (i == first && !std::isnan(second.lower)) {
+            r.lower = std::isnan(r.lower) ? second.lower : qMin(r.lower, second.lower);
+            r.upper = std::isnan(r.upper) ? second.upper : qMax(r.upper, second.upper);
+        }
         if (!std::isnan(r.lower))
             low = std::isnan(low) ? r.lower : qMin(low, r.lower);
         if (!std::isnan(r.upper))
@@ -51,15 +57,40 @@ void Chart::followLastPrice()
     }
     const double pad = bars.size() * 0.05;
     // Only rows of a fixed height keep the range's size; other kinds widen around the bars.
-    const bool tick = doc.chartType == TnQmlType::TickChart;
-    const int kind = doc.chartKind;
-    const bool fixedRows = doc.userSizeY > 0
-                           || (doc.cellHeight > 0 && !tick
-                               && (kind == TnQmlType::CkSingleCluster
-                                   || kind == TnQmlType::CkDoubleCluster
-                                   || kind == TnQmlType::CkBox));
     rightAxis->setRange(followRange(QCPRange(bars.lower - pad, bars.upper + pad), doc.lastPrice,
-                                    fixedRows ? rightAxis->range().size() : 0));
+                                    fixedRows() ? rightAxis->range().size() : 0));
+}
+
+bool Chart::fixedRows() const
+{
+    const int kind = doc.chartKind;
+    return doc.userSizeY > 0
+           || (doc.cellHeight > 0 && doc.chartType != TnQmlType::TickChart
+               && (kind == TnQmlType::CkSingleCluster || kind == TnQmlType::CkDoubleCluster
+                   || kind == TnQmlType::CkBox));
+}
+
+QCPRange Chart::centredRange(const QCPRange &current, const QCPRange &bars, double price,
+                             bool fixedRows)
+{
+    if (std::isnan(price))
+        return current;
+    double half = current.size() / 2;
+    if (!fixedRows && bars.upper > bars.lower) {
+        const double pad = bars.size() * 0.05;
+        half = qMax(half, qMax(price - (bars.lower - pad), bars.upper + pad - price));
+    }
+    return QCPRange(price - half, price + half);
+}
+
+void Chart::centerOnLastPrice()
+{
+    if (!hasPlot() || !rightAxis || std::isnan(doc.lastPrice))
+        return;
+    // Centred, the price must move a sixth of the range to reach an outer third: the scale
+    // stays until then, so a click aimed at a price on the axis meets that price.
+    rightAxis->setRange(
+            centredRange(rightAxis->range(), visibleItemsRange(), doc.lastPrice, fixedRows()));
 }
 
 // ---- The window's part of a layout record ----

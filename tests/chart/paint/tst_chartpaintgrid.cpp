@@ -228,6 +228,8 @@ private slots:
     void heatmapAsReference();
     void heatmapCellByCell_data();
     void heatmapCellByCell();
+    void heatmapUnderTheBars_data();
+    void heatmapUnderTheBars();
 
     void priceGridLines();
     void priceGridRowSize_data();
@@ -696,6 +698,81 @@ void TstChartPaintGrid::heatmapCellByCell()
     cellByCell(r, expected, 0, 149);
     QVERIFY(direct != blank);
     QCOMPARE(direct, expected);
+}
+
+void TstChartPaintGrid::heatmapUnderTheBars_data()
+{
+    QTest::addColumn<int>("barType");
+    QTest::addColumn<double>("barPx");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("candles over the cells") << 5 << 20.0 << "T";
+    QTest::newRow("candles, cells under the lines") << 5 << 20.0 << "B";
+    QTest::newRow("narrow candles") << 5 << 8.0 << "T";
+    QTest::newRow("two-pixel candles") << 5 << 2.0 << "T";
+    QTest::newRow("one-pixel candles") << 5 << 1.0 << "T";
+    QTest::newRow("two candles a pixel") << 5 << 0.5 << "T";
+}
+
+void TstChartPaintGrid::heatmapUnderTheBars()
+{
+    // The book's levels on every price of the bars: a bar's own pixels are the bar's colour,
+    // the cells show only around it.
+    QFETCH(int, barType);
+    QFETCH(double, barPx);
+    QFETCH(QString, position);
+    PaintRig r(hub.get());
+    r.settings.setColor("BarSideUpColor", QColor(0x10, 0xc0, 0x20));
+    r.settings.setColor("BarSideDownColor", QColor(0xc0, 0x10, 0x20));
+    r.settings.setColor("CandleShadowUpColor", QColor(0x10, 0xc0, 0x21));
+    r.settings.setColor("CandleShadowDownColor", QColor(0xc0, 0x10, 0x21));
+    r.settings.setColor("BarColor", QColor(0x20, 0x30, 0xf0));
+    r.doc.chartKind = 0;
+    r.doc.chartBarType = barType;
+    r.doc.barWidth = 1;
+    heatBars(r, 0);
+    r.doc.stHeatmap.setString("Position", position);
+    const int n = 12;
+    for (int i = 0; i < n; ++i) {
+        QList<rig::CellSpec> cells;
+        for (int k = 0; k <= 12; ++k)
+            cells.append({100 + k * kT, 10, 0});
+        // Two bars a pixel share one column: one direction then.
+        const bool up = barPx < 1 || i % 2 == 0;
+        ClusterChartItem &b = r.addBar(cells, up ? 100 + 2 * kT : 100 + 10 * kT,
+                                       up ? 100 + 10 * kT : 100 + 2 * kT);
+        for (int k = -4; k <= 16; ++k) {
+            QList<HeatmapLevel> &side = k < 6 ? b.heatLevelsA : b.heatLevelsB;
+            side.append({100 + k * kT, 50 + 7 * ((k + 4 + i) % 8), QColor()});
+        }
+        b.heatMaxSize = 100;
+        b.heatColored = 0;
+    }
+    r.keyAxis->setRange(QCPRange(-0.5, -0.5 + double(r.plotRect().width()) / barPx));
+    r.valueAxis->setRange(QCPRange(98, 98 + r.plotRect().height() / double(PaintRig::kRowPx) * kT));
+    const QImage img = r.render();
+    const QSet<QRgb> heat = paletteColors();
+    int heatSeen = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool up = barPx < 1 || i % 2 == 0;
+        const int x = r.xOf(i);
+        const QColor body = barType == 5 ? (up ? QColor(0x10, 0xc0, 0x20) : QColor(0xc0, 0x10, 0x20))
+                                         : QColor(0x20, 0x30, 0xf0);
+        // The middle of the body (candles) or of the bar's line (OHLC), and a row inside the
+        // shadow above the body.
+        for (double price : {100 + 6 * kT, 100 + 4 * kT, 100 + 8 * kT}) {
+            const QRgb got = img.pixel(x, r.yOf(price));
+            QVERIFY2(!heat.contains(got | 0xff000000u) && QColor(got) == body,
+                     qPrintable(QStringLiteral("bar %1 at %2: %3, bar colour %4")
+                                        .arg(i)
+                                        .arg(price)
+                                        .arg(QColor(got).name(), body.name())));
+        }
+        // Beside a wide bar and above it the cells show.
+        const int beside = r.yOf(100 + 14 * kT);
+        if (heat.contains(img.pixel(x, beside) | 0xff000000u))
+            ++heatSeen;
+    }
+    QVERIFY(heatSeen > n / 2);
 }
 
 void TstChartPaintGrid::priceGridLines()

@@ -162,6 +162,10 @@ private slots:
     void drawnProfileDialog();
     void liveFollowKeepsTheBars_data();
     void liveFollowKeepsTheBars();
+    void liveScaleStillInTheMiddleThird_data();
+    void liveScaleStillInTheMiddleThird();
+    void secondChartInTheScale_data();
+    void secondChartInTheScale();
     void painterScrollRequest_data();
     void painterScrollRequest();
     void tradesDroppedWhileLoading_data();
@@ -2540,6 +2544,154 @@ void tst_ChartWin::liveFollowKeepsTheBars()
                  qPrintable(QStringLiteral("%1..%2").arg(after.lower).arg(after.upper)));
     }
     QVERIFY(1092.0 <= after.upper - after.size() / 3 + 1e-9);
+}
+
+void tst_ChartWin::liveScaleStillInTheMiddleThird_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cellHeight");
+    QTest::addColumn<QList<double>>("walk");
+    QTest::addColumn<int>("moves");
+    const auto steps = [](double from, double step, int n) {
+        QList<double> out;
+        for (int k = 0; k < n; ++k)
+            out << from + step * k;
+        return out;
+    };
+    const QList<double> middle = {1087.0, 1087.25, 1086.75, 1087.5, 1086.5, 1087.0};
+    const QList<double> top = {1090.0, 1091.0, 1092.0, 1092.25, 1092.0, 1092.5,
+                               1092.25, 1092.5, 1092.0, 1092.75};
+    const QList<double> edge = {1092.0, 1092.25, 1092.0, 1092.25, 1092.0, 1092.25, 1092.0};
+    QTest::newRow("bars, the middle third") << int(TnQmlType::CkBar) << 0 << middle << 0;
+    QTest::newRow("bars, into the top third and round it")
+            << int(TnQmlType::CkBar) << 0 << top << 1;
+    QTest::newRow("bars, a tick back and forth") << int(TnQmlType::CkBar) << 0 << edge << 1;
+    QTest::newRow("bars, a climb of 40 ticks")
+            << int(TnQmlType::CkBar) << 0 << steps(1088, 0.25, 40) << 3;
+    QTest::newRow("bars, a fall of 40 ticks")
+            << int(TnQmlType::CkBar) << 0 << steps(1086, -0.25, 40) << 3;
+    QTest::newRow("footprint rows, the middle third")
+            << int(TnQmlType::CkSingleCluster) << 14 << middle << 0;
+    QTest::newRow("footprint rows, a climb of 40 ticks")
+            << int(TnQmlType::CkSingleCluster) << 14 << steps(1088, 0.25, 40) << 8;
+    QTest::newRow("footprint rows, a tick back and forth")
+            << int(TnQmlType::CkSingleCluster) << 14 << edge << 1;
+}
+
+void tst_ChartWin::liveScaleStillInTheMiddleThird()
+{
+    // One refresh after every trade of the walk: the scale moves only when the last price
+    // reached an outer third, and then puts it in the middle.
+    QFETCH(int, kind);
+    QFETCH(int, cellHeight);
+    QFETCH(QList<double>, walk);
+    QFETCH(int, moves);
+    Chart *win = liveChart(TnQmlType::TimeFrame, kind);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    win->doc.cellHeight = cellHeight;
+    for (int m = 0; m < 8; ++m) {
+        const QDateTime t = kNow.addSecs(60 * m);
+        for (double p : {1081.75, 1092.5, 1087.0})
+            win->slot_NewTrade(trade(kEs, p, 1, t));
+    }
+    win->slot_UpdateData();
+    win->slot_SetNormalSize();
+    QVERIFY(win->plotItem->followLastBar);
+    QCPRange shown = win->rightAxis->range();
+    const double size = shown.size();
+    int moved = 0;
+    QStringList seen;
+    for (int k = 0; k < walk.size(); ++k) {
+        const double p = walk.at(k);
+        win->slot_NewTrade(trade(kEs, p, 1, kNow.addSecs(7 * 60 + k)));
+        win->slot_UpdateData();
+        const QCPRange r = win->rightAxis->range();
+        if (r.lower == shown.lower && r.upper == shown.upper)
+            continue;
+        ++moved;
+        seen << QStringLiteral("%1: %2..%3").arg(p).arg(r.lower).arg(r.upper);
+        QVERIFY2(qAbs((r.lower + r.upper) / 2 - p) < 1e-9, qPrintable(seen.last()));
+        if (cellHeight > 0) {
+            QVERIFY(qAbs(r.size() - size) < 1e-9);
+        } else {
+            // The bars in view stay inside the scale.
+            const QCPRange bars = win->visibleItemsRange();
+            QVERIFY2(r.lower <= bars.lower && r.upper >= bars.upper, qPrintable(seen.last()));
+        }
+        shown = r;
+    }
+    QVERIFY2(moved == moves, qPrintable(QStringLiteral("%1 moves: %2")
+                                                .arg(moved)
+                                                .arg(seen.join(QStringLiteral("; ")))));
+}
+
+void tst_ChartWin::secondChartInTheScale_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("secondFrom");
+    QTest::addColumn<double>("secondStep");
+    QTest::addColumn<bool>("live");
+    // ES at 0.25 with a second instrument at 0.01 that falls while ES holds.
+    QTest::newRow("bars, normal size, second falls") << int(TnQmlType::CkBar) << 71.64 << -0.12 << false;
+    QTest::newRow("bars, normal size, second climbs") << int(TnQmlType::CkBar) << 68.73 << 0.12 << false;
+    QTest::newRow("line, normal size") << int(TnQmlType::CkLine) << 71.64 << -0.12 << false;
+    QTest::newRow("bars, live, second falls") << int(TnQmlType::CkBar) << 71.64 << -0.12 << true;
+}
+
+void tst_ChartWin::secondChartInTheScale()
+{
+    // The 2nd Chart's series lies on the main scale a tick to a row from the first bar on:
+    // the scale's fit holds it, and the left scale reads the prices it traded.
+    QFETCH(int, kind);
+    QFETCH(double, secondFrom);
+    QFETCH(double, secondStep);
+    QFETCH(bool, live);
+    Chart *win = liveChart(TnQmlType::TimeFrame, kind);
+    QVERIFY(win);
+    QVERIFY(win->hasPlot());
+    for (int m = 0; m < 25; ++m) {
+        const QDateTime t = kNow.addSecs(60 * m);
+        for (double p : {5000.0, 5002.0, 5001.0})
+            win->slot_NewTrade(trade(kEs, p, 1, t));
+    }
+    ClusterChart &doc = win->doc;
+    doc.chart2Active = 1;
+    doc.priceStep2 = 0.01;
+    ClusterChart::resizeSecondBars(doc.secondBars, doc.bars.size());
+    double low2 = qInf();
+    double high2 = -qInf();
+    for (qsizetype i = 0; i < doc.bars.size(); ++i) {
+        SecondBar &e = doc.secondBars[i];
+        e.open = std::round((secondFrom + secondStep * double(i)) * 100) / 100;
+        e.close = std::round((e.open + secondStep) * 100) / 100;
+        e.high = qMax(e.open, e.close) + 0.02;
+        e.low = qMin(e.open, e.close) - 0.02;
+        low2 = qMin(low2, e.low);
+        high2 = qMax(high2, e.high);
+    }
+    doc.alignSecondSymbol();
+    QVERIFY(!std::isnan(doc.refPrice2));
+    win->slot_UpdateData();
+    win->slot_SetNormalSize();
+    if (live) {
+        win->slot_NewTrade(trade(kEs, 5002.0, 1, kNow.addSecs(24 * 60 + 30)));
+        win->slot_NewTrade(trade(kEs, 5000.0, 1, kNow.addSecs(24 * 60 + 31)));
+        win->slot_UpdateData();
+    }
+    const QCPRange r = win->rightAxis->range();
+    const QString text = QStringLiteral("%1..%2, second %3..%4 on the scale")
+                                 .arg(r.lower)
+                                 .arg(r.upper)
+                                 .arg(doc.fromSecondScale(low2))
+                                 .arg(doc.fromSecondScale(high2));
+    QVERIFY2(r.lower <= 5000 && r.upper >= 5002, qPrintable(text));
+    QVERIFY2(r.lower <= doc.fromSecondScale(low2) + 1e-9
+                     && r.upper >= doc.fromSecondScale(high2) - 1e-9,
+             qPrintable(text));
+    // The left scale's prices cover what the second instrument traded.
+    QVERIFY(doc.toSecondScale(r.lower) <= low2 + 1e-9);
+    QVERIFY(doc.toSecondScale(r.upper) >= high2 - 1e-9);
 }
 
 void tst_ChartWin::painterScrollRequest_data()

@@ -24,6 +24,8 @@
 #include "limits/tnlimit.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "layout/tnlayoutdata.h"
+#include "layout/tnlayout.h"
+#include "windows/tnwinmodel.h"
 #include "records/tnuserdraws.h"
 
 #include <QDir>
@@ -62,6 +64,8 @@ private slots:
     void footprintCellsOfEveryBar_data();
     void footprintCellsOfEveryBar();
     void savedRecordRestoresAndAppliesOnce();
+    void layoutKeepsHeatmapAndBackground_data();
+    void layoutKeepsHeatmapAndBackground();
     void tradingRowsOnTheController();
     void hotkeysFromTheSharedSet();
     void bracketDialogOverTheChart();
@@ -459,6 +463,103 @@ void tst_ChartWinView::savedRecordRestoresAndAppliesOnce()
         QVERIFY2(++asked[key] == 1, qPrintable(key));
     }
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_ChartWinView::layoutKeepsHeatmapAndBackground_data()
+{
+    QTest::addColumn<bool>("userHeatmap");
+    QTest::addColumn<int>("keyPresses");
+    QTest::addColumn<bool>("blueSet");
+    QTest::newRow("settings never changed") << false << 0 << false;
+    QTest::newRow("heat map on and off by its key") << false << 2 << false;
+    QTest::newRow("heat map on by its key") << false << 1 << false;
+    QTest::newRow("the user's heat map on, off here by its key") << true << 1 << false;
+    QTest::newRow("the user's heat map on, off here, blue set") << true << 1 << true;
+    QTest::newRow("the user's heat map on, kept") << true << 0 << false;
+}
+
+void tst_ChartWinView::layoutKeepsHeatmapAndBackground()
+{
+    // A chart left with its heat map on or off and its background, saved into a layout and
+    // restored into a new window: the same switches; the blue painted while the heat map is
+    // off, the plain black while it is on.
+    QFETCH(bool, userHeatmap);
+    QFETCH(int, keyPresses);
+    QFETCH(bool, blueSet);
+    const QColor blue(QStringLiteral("#000084"));
+    if (userHeatmap) {
+        // What another chart left as the user's settings: the heat map on, all black.
+        TnBaseProp heat;
+        heat.createStHeatmap();
+        heat.setBool(QStringLiteral("Show"), true);
+        hub->saveUserSelfParam(QStringLiteral("Chart_stHeatmap"), &heat, true);
+        TnBaseProp options;
+        options.createChartProp();
+        options.setColor(QStringLiteral("Background2Color"), QColor(Qt::black));
+        hub->saveUserSelfParam(QStringLiteral("Chart_options"), &options, true);
+    }
+    Chart *first = open();
+    QVERIFY(first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first->busy, 10000);
+    QCOMPARE(first->doc.stHeatmap.getBool(QStringLiteral("Show")), userHeatmap);
+    QVERIFY(applyEs(first));
+    QObject *action = ctrl(first, "actHeatmap");
+    QVERIFY(action);
+    for (int k = 0; k < keyPresses; ++k)
+        QVERIFY(QMetaObject::invokeMethod(action, "trigger"));
+    if (blueSet) {
+        first->p_Settings.pendingColors.insert(QStringLiteral("Background2Color"), blue.name());
+        first->p_Settings.applyChange();
+        first->propDialogRes(QStringLiteral("module_settings"), TnBaseProp::ApplyRes);
+    } else if (userHeatmap) {
+        QCOMPARE(first->p_Settings.getColor(QStringLiteral("Background2Color")), QColor(Qt::black));
+        first->p_Settings.setColor(QStringLiteral("Background2Color"), blue);
+        first->applyPlotStyle();
+    }
+    const bool heat = (userHeatmap ? 1 : 0) + keyPresses == 1;
+    QCOMPARE(first->doc.stHeatmap.getBool(QStringLiteral("Show")), heat);
+    QCOMPARE(bool(first->doc.heatmapOn), heat);
+    if (!heat)
+        QCOMPARE(first->p_Settings.getColor(QStringLiteral("Background2Color")), blue);
+    const QColor background = first->p_Settings.getColor(QStringLiteral("Background2Color"));
+    // The layout's text as it is stored, read back as after a restart.
+    TnLayout saved;
+    hub->currentLayout(saved);
+    TnLayout layout;
+    QVERIFY(TnBaseJSON::unpack(layout, TnBaseJSON::pack(saved)));
+    // The chart's record alone; the other windows stay as they are.
+    layout.list.erase(std::remove_if(layout.list.begin(), layout.list.end(),
+                                     [first](const TnLayoutData &r) {
+                                         return r.winUuid != first->winUuid;
+                                     }),
+                      layout.list.end());
+    QCOMPARE(layout.list.size(), 1);
+    const QString firstName = first->objName;
+    first->qmlWin->close();
+    QCoreApplication::processEvents();
+
+    hub->loadLayout(layout);
+    Chart *win = nullptr;
+    for (const WinListItem &row : std::as_const(hub->winModel->rows)) {
+        if (auto *c = qobject_cast<Chart *>(row.win); c && c->objName != firstName)
+            win = c;
+    }
+    QVERIFY(win);
+    QTRY_VERIFY_WITH_TIMEOUT(win->qmlWin && win->applied && !win->loadRunning() && !win->busy
+                                     && win->doc.count() > 0, 20000);
+    QCOMPARE(win->doc.stHeatmap.getBool(QStringLiteral("Show")), heat);
+    QCOMPARE(bool(win->doc.heatmapOn), heat);
+    QCOMPARE(win->p_Settings.getColor(QStringLiteral("Background2Color")), background);
+    // The gradient's blue at the plot's top, or the plain black under the heat map.
+    const QImage img = win->plotItem->toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = win->plot->plotRect();
+    const QColor top = img.pixel(r.left() + 2, r.top() + 1);
+    if (heat)
+        QVERIFY2(top.blue() < 0x20 && top.red() < 0x20 && top.green() < 0x20,
+                 qPrintable(top.name()));
+    else
+        QVERIFY2(top.blue() > 0x60 && top.red() < 0x20 && top.green() < 0x20,
+                 qPrintable(top.name()));
 }
 
 void tst_ChartWinView::tradingRowsOnTheController()
