@@ -758,6 +758,8 @@ void tst_Statement::accountChoiceAndInstrument()
     // A stock's exchange is not in the list: all instruments.
     chooseSymbol(ctrl("symSelect"), peerstatement::kAaplStock);
     QTRY_COMPARE(win->state.idSymbol, peerstatement::kAaplStock);
+    // The futures exchanges only.
+    hub->getAccount(kDemo)->exchList = {3, 5, 6, 9};
     chooseAccount(kDemo);
     QTRY_COMPARE(win->state.idSymbol, -1);
     QCOMPARE(ctrl("symSelect")->property("currentId").toInt(), -1);
