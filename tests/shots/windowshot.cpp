@@ -62,7 +62,8 @@
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
 // News, and a chart's contract details opened by Alt+I;
 // TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone; TN_SHOT_TAPE_ONLY: Time & Sales in
-// tick mode, its limit rules dialog and aggregate mode alone)
+// tick mode, its limit rules dialog and aggregate mode alone; TN_SHOT_SMALL_ONLY: a narrow
+// DoM, an 800 x 600 trading chart, and a chart, a DoM and the Market Watch in the Dark style)
 #include "replay/marketreplay.h"
 #include "chart/paint/chartplot.h"
 #include "stream/dombook.h"
@@ -3308,6 +3309,89 @@ bool shootTimeSales(TnData *hub, const QString &out)
     return shootTimeSalesAggregate(ts, out) && ok;
 }
 
+// ---- small windows and the Dark style ----
+// The DoM of shootDoM at a trader's narrow width (trading_dom_narrow.png): the window stops
+// at the least width that shows every column, the control panel and the footer whole.
+bool shootNarrowDoM(TnData *hub, const QString &out, const QString &file, TradingDoM **shown)
+{
+    TradingDoM *dom = nullptr;
+    if (!shootDoM(hub, out, &dom) || !dom)
+        return false;
+    dom->qmlWin->resize(420, 700);
+    pause(3000);
+    std::printf("narrow DoM: %dx%d (least %dx%d)\n", dom->qmlWin->width(), dom->qmlWin->height(),
+                dom->qmlWin->minimumWidth(), dom->qmlWin->minimumHeight());
+    if (shown)
+        *shown = dom;
+    return save(dom, out + QLatin1Char('/') + file);
+}
+
+// A trading chart of ES at SIZE, with the paper account's position and a working order.
+Chart *openTradingChart(TnData *hub, const QSize &size)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return nullptr;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->onSelectAccount(1001);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the trading chart\n");
+        return nullptr;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->onApplyClick();
+    if (!waitFor([chart] { return chart->applied && !chart->busy && chart->doc.count() > 0; }, 60000))
+        std::fprintf(stderr, "the trading chart did not load\n");
+    chart->qmlWin->resize(size);
+    waitFor([chart] { return chart->doc.positionMarks.qty != 0; }, 10000);
+    pause(6000);
+    std::printf("trading chart: %dx%d (least %dx%d)\n", chart->qmlWin->width(),
+                chart->qmlWin->height(), chart->qmlWin->minimumWidth(),
+                chart->qmlWin->minimumHeight());
+    return chart;
+}
+
+// The narrow DoM, the trading chart at 800 x 600 (chart_trading_800.png), then both in the
+// Dark style (chart_dark.png, trading_dom_dark.png) and the Market Watch in it.
+bool shootSmallWindows(TnData *hub, const QString &out)
+{
+    TradingDoM *dom = nullptr;
+    bool ok = shootNarrowDoM(hub, out, QStringLiteral("trading_dom_narrow.png"), &dom);
+    Chart *chart = openTradingChart(hub, QSize(800, 600));
+    ok = chart && save(chart, out + QStringLiteral("/chart_trading_800.png")) && ok;
+    hub->globalProp.setString(QStringLiteral("Style"), QStringLiteral("d"));
+    hub->applyGlobalProp(false);
+    pause(3000);
+    if (chart) {
+        chart->qmlWin->resize(1280, 800);
+        pause(3000);
+        ok = save(chart, out + QStringLiteral("/chart_dark.png")) && ok;
+    }
+    if (dom) {
+        dom->qmlWin->resize(900, 700);
+        dom->qmlWin->raise();
+        pause(3000);
+        ok = save(dom, out + QStringLiteral("/trading_dom_dark.png")) && ok;
+    }
+    if (auto *mw = qobject_cast<TnBaseWin *>(hub->mainMarketWatch)) {
+        mw->qmlWin->raise();
+        pause(1000);
+        ok = save(mw, out + QStringLiteral("/market_watch_dark.png")) && ok;
+    }
+    return ok;
+}
+// ---- end of small windows ----
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -3434,6 +3518,8 @@ int main(int argc, char **argv)
         return finish(step("TradingViewer", shootTradingViewer(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
         return finish(step("MWChart", shootMWChart(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_SMALL_ONLY"))
+        return finish(step("SmallWindows", shootSmallWindows(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_SERVERALERT_ONLY")) {
         const bool alerts = step("ServerAlert", shootServerAlert(hub, out));
         const bool news = step("SystemNews", shootSystemNews(hub, out));
