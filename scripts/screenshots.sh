@@ -85,7 +85,8 @@
 # With TN_SHOT_SMALL_ONLY=1: only windows at a trader's small sizes and in the Dark style: a
 # DoM made 420 px wide (trading_dom_narrow.png), a trading chart at 800 x 600
 # (chart_trading_800.png), then the chart, the DoM and the Market Watch in the Dark style
-# (chart_dark.png, trading_dom_dark.png, market_watch_dark.png).
+# (chart_dark.png, trading_dom_dark.png, market_watch_dark.png); first the Market Watch's
+# chart of BTC-USD at full screen with an alert line (mw_chart_btc_full.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 

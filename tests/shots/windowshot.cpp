@@ -62,7 +62,8 @@
 // TN_SHOT_SERVERALERT_ONLY: the Server Price Alert window with its delete question, System
 // News, and a chart's contract details opened by Alt+I;
 // TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone; TN_SHOT_TAPE_ONLY: Time & Sales in
-// tick mode, its limit rules dialog and aggregate mode alone; TN_SHOT_SMALL_ONLY: a narrow
+// tick mode, its limit rules dialog and aggregate mode alone; TN_SHOT_SMALL_ONLY: the BTC-USD
+// Market Watch chart at full screen, a narrow
 // DoM, an 800 x 600 trading chart, and a chart, a DoM and the Market Watch in the Dark style)
 #include "replay/marketreplay.h"
 #include "chart/paint/chartplot.h"
@@ -3361,12 +3362,70 @@ Chart *openTradingChart(TnData *hub, const QSize &size)
     return chart;
 }
 
+// The main Market Watch's chart of BTC-USD at full screen with an alert line just under the
+// last price (mw_chart_btc_full.png): its price label whole beside the "A" mark.
+bool shootMWChartBtc(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    int row = -1;
+    // The list fills from the saved layout after the logon.
+    waitFor([mw, &row] {
+        for (int i = 0; i < mw->list.rows.size(); ++i) {
+            const MWSymbolRow &r = mw->list.rows.at(i);
+            if (!r.isSeparator() && r.name.startsWith(QLatin1String("BTC")))
+                row = i;
+        }
+        return row >= 0;
+    }, 30000);
+    if (row < 0) {
+        std::fprintf(stderr, "no BTC row in the Market Watch\n");
+        return false;
+    }
+    mw->setCurrentRow(row);
+    mw->setCtrlChecked(QStringLiteral("btnChart"), true);
+    mw->viewChart(true, false);
+    auto *chart = qobject_cast<MWChart *>(hub->winCtrlByObjName(mw->chartName));
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no market-watch chart\n");
+        return false;
+    }
+    chart->qmlWin->setGeometry(QRect(0, 0, 1920, 1080));
+    if (!waitFor([chart] {
+            return chart->applied && chart->reqId == 0 && !chart->busy && !chart->data.bars.isEmpty();
+        }, 60000)) {
+        std::fprintf(stderr, "the market-watch chart did not load\n");
+        return false;
+    }
+    pause(3000);
+    if (chart->data.lineList && std::isfinite(chart->data.lastPrice)) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.cdate = hub->utcDate();
+        line.lineType = TnQmlType::LtAlert;
+        line.linePos = LineTypes::LpPrice;
+        // Cents that need the label's last digit.
+        line.price = std::floor(chart->data.lastPrice) - 31.77;
+        line.chartType = chart->data.chartType;
+        line.tf = chart->data.timeFrame;
+        line.visType = TnQmlType::VtAllTf;
+        line.labelColor = QColor(QStringLiteral("#1e90ff"));
+        line.textColor = QColor(QStringLiteral("#000000"));
+        chart->data.lineList->lines.append(line);
+        emit chart->data.lineList->onChanged(line, UkAdded);
+    }
+    pause(5000);
+    return save(chart, out + QStringLiteral("/mw_chart_btc_full.png"));
+}
+
 // The narrow DoM, the trading chart at 800 x 600 (chart_trading_800.png), then both in the
 // Dark style (chart_dark.png, trading_dom_dark.png) and the Market Watch in it.
 bool shootSmallWindows(TnData *hub, const QString &out)
 {
     TradingDoM *dom = nullptr;
-    bool ok = shootNarrowDoM(hub, out, QStringLiteral("trading_dom_narrow.png"), &dom);
+    bool ok = shootMWChartBtc(hub, out);
+    ok = shootNarrowDoM(hub, out, QStringLiteral("trading_dom_narrow.png"), &dom) && ok;
     Chart *chart = openTradingChart(hub, QSize(800, 600));
     ok = chart && save(chart, out + QStringLiteral("/chart_trading_800.png")) && ok;
     hub->globalProp.setString(QStringLiteral("Style"), QStringLiteral("d"));

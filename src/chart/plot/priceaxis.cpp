@@ -44,41 +44,6 @@ bool PriceAxis::secondShownOnLeft() const
     return axisType() == atLeft && mChartData->chart2Active;
 }
 
-int PriceAxis::calculateMargin()
-{
-    const int base = TnAxis::calculateMargin();
-    const ChartDataContainer *cd = mChartData;
-    if (!visible() || axisType() != atRight || !cd || !cd->instrument || secondShownOnLeft())
-        return base;
-    return std::max({base, alertLabelMargin(cd->lineList), alertLabelMargin(cd->miniLineList)});
-}
-
-int PriceAxis::alertLabelMargin(const LineList *lines) const
-{
-    if (!lines)
-        return 0;
-    const ChartDataContainer *cd = mChartData;
-    const QFontMetrics fm(tickLabelFont());
-    const QCPRange r = range();
-    int widest = 0;
-    for (const LineItem &line : lines->lines) {
-        if (line.lineType != TnQmlType::LtAlert || line.linePos != LineTypes::LpPrice
-            || std::isnan(line.price) || !rangeContainsFuzzy(r, line.price)
-            || !cd->isLineForThisChart(line))
-            continue;
-        const auto found = cd->userLineLabels.constFind(line.uuid);
-        const QString text = found != cd->userLineLabels.constEnd() && !found->text.isEmpty()
-                ? found->text
-                : TnData::priceToStr(cd->instrument, line.price, 0);
-        widest = std::max(widest, fm.boundingRect(text).width());
-    }
-    if (widest == 0)
-        return 0;
-    // The label's text from the axis on, one pixel, then the mark at the view's edge.
-    const int mark = fm.boundingRect(QStringLiteral("A")).width();
-    return tickLengthOut() + tickLabelPadding() + widest + 1 + mark + 1;
-}
-
 void PriceAxis::drawLabels(QPainter *painter)
 {
     ChartDataContainer *cd = mChartData;

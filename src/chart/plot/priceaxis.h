@@ -25,8 +25,6 @@ public:
     ~PriceAxis() override;
 
     void drawLabels(QPainter *painter) override;
-    // Wide enough also for an alert line's price label beside its "A" mark.
-    int calculateMargin() override;
     // Labels at other prices than a box in taken are moved just clear of it, away from its
     // price; each drawn label is added to taken with its price. So are the orders' labels.
     void drawUserLineLabels(QPainter *painter, LineList *lines,
@@ -49,8 +47,6 @@ public:
 
 private:
     bool secondShownOnLeft() const;
-    // The margin that shows the widest in-range alert label of lines whole beside its mark.
-    int alertLabelMargin(const LineList *lines) const;
     QRect durationBox(const QFontMetrics &fm, const QRect &label) const;
     // The box of a label of text at price, unshifted.
     QRect priceLabelRect(const QFontMetrics &fm, const QString &text, double price) const;

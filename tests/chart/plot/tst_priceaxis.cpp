@@ -320,46 +320,6 @@ private slots:
             QTRY_VERIFY(!hub->isProbeRunning());
     }
 
-    void alertLabelFitsBesideItsMark_data()
-    {
-        QTest::addColumn<int>("lineType");
-        QTest::addColumn<double>("price");
-        QTest::addColumn<bool>("widens");
-        QTest::newRow("alert at 94,969.23") << int(TnQmlType::LtAlert) << 94969.23 << true;
-        QTest::newRow("plain line at 94,969.23") << 0 << 94969.23 << false;
-        QTest::newRow("alert out of range") << int(TnQmlType::LtAlert) << 95100.0 << false;
-    }
-    // The axis takes the width that shows an alert's price whole beside its "A" mark.
-    void alertLabelFitsBesideItsMark()
-    {
-        QFETCH(int, lineType);
-        QFETCH(double, price);
-        QFETCH(bool, widens);
-        Fixture f(40);
-        f.sym.md = 0.01;
-        f.chart.priceStep = 0.01;
-        f.axis->setRange(QCPRange(94960, 94980));
-        f.axis->setVisible(true);
-        const int base = f.axis->QCPAxis::calculateMargin();
-        const QUuid id = f.addLine(price, QColor(0x90, 0x00, 0x90), lineType).uuid;
-        const int margin = f.axis->calculateMargin();
-        QCOMPARE(margin > base, widens);
-        if (!widens)
-            return;
-        f.plot.axisRect(0)->setMargins(QMargins(40, 10, margin, 30));
-        f.plot.updateLayout();
-        f.render();
-        const QRect label = f.chart.userLineLabels.value(id).rect;
-        const QFontMetrics fm(f.axis->tickLabelFont());
-        const QString text = TnData::priceToStr(&f.sym, price, 0);
-        QCOMPARE(text, QStringLiteral("94,969.23"));
-        QRect mark = fm.boundingRect(QStringLiteral("A"));
-        mark.moveRight(399);
-        QVERIFY2(label.left() + fm.boundingRect(text).width() < mark.left(),
-                 qPrintable(QStringLiteral("text %1..%2, mark from %3").arg(label.left())
-                                    .arg(label.left() + fm.boundingRect(text).width()).arg(mark.left())));
-    }
-
     void secondSymbolOnLeftAxis()
     {
         Fixture f(80, QCPAxis::atLeft);
