@@ -90,11 +90,17 @@
 # (server_alert.png) and its delete question (server_alert_delete.png), System News
 # (system_news.png) and an ES chart's contract details dialog opened by Alt+I
 # (chart_contr_spec.png).
+# With TN_SHOT_SMALL_ONLY=1: only windows at a trader's small sizes and in the Dark style: a
+# DoM made 420 px wide (trading_dom_narrow.png), a trading chart at 800 x 600
+# (chart_trading_800.png), then the chart, the DoM and the Market Watch in the Dark style
+# (chart_dark.png, trading_dom_dark.png, market_watch_dark.png); first the Market Watch's
+# chart of BTC-USD at full screen with an alert line (mw_chart_btc_full.png).
 # TN_SHOT_PEER_ARGS: more options of the local peer, e.g. "--damaged-tick-sizes".
 set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
+    printf %s "${TN_SHOT_SMALL_ONLY:-}"
     # TN_SHOT_LAYERS_ONLY: the chart layers over and under the bars.
     printf %s "${TN_SHOT_LAYERS_ONLY:-}"
     echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ACCOUNT_TEXTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"

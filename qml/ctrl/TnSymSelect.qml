@@ -23,6 +23,8 @@ Item {
     property color backgroundColor: TnStyle.colorInputBack
     property color textColor: TnStyle.colorCtrlText
     property color searchTextColor: TnStyle.colorSelectSearchText
+    // Typed search text shows in searchTextColor; both colours follow a style switch.
+    property bool searching: false
     // The hub goes before the windows at exit.
     property var symbols_hist: typeof tndata !== "undefined" && tndata ? tndata.p_symbolsHist : null
     property var accExchList: ({})
@@ -64,7 +66,7 @@ Item {
         selfChange = true
         field.text = text
         selfChange = false
-        field.color = textColor
+        searching = false
         showsChoice = text !== ""
     }
 
@@ -94,7 +96,7 @@ Item {
     }
 
     function search(text) {
-        field.color = searchTextColor
+        searching = true
         closeList()
         var key = text.trim().toUpperCase()
         if (key === "" || accIdFilter < 0)
@@ -226,7 +228,7 @@ Item {
         font.pixelSize: control.fontTxtSize
         placeholderText: control.placeholderText
         placeholderTextColor: TnStyle.placeholderTextColor
-        color: control.textColor
+        color: control.searching ? control.searchTextColor : control.textColor
         background: Rectangle { color: control.backgroundColor }
         // Before the field takes the key: a printable one replaces the chosen name.
         Keys.onPressed: function (event) {
@@ -248,7 +250,7 @@ Item {
                 control.search(text)
             }
             if (text.trim() === "")
-                color = control.textColor
+                control.searching = false
         }
     }
 

@@ -15,6 +15,19 @@ Item {
     // Five button rows, also while the trigger row is hidden.
     readonly property real realHeight: 5 * btnTradeOutAll.height + 80 * s + 6 * colSpacing
 
+    // The height the column takes with these parts shown: the button rows, the bracket
+    // summary with its top margin, the spacer, and the spacing between and below them.
+    function needed(auto, trigger, summary) {
+        const rows = 3 + (auto ? 1 : 0) + (trigger ? 1 : 0)
+        const items = rows + (summary ? 1 : 0) + 1
+        return rows * btnTradeOutAll.height + (summary ? 84 * s : 0) + items * colSpacing
+    }
+    // What does not fit gives way, trigger row first, then the bracket summary, then the
+    // auto row: the market, cancel and trade-out buttons always stay whole.
+    readonly property bool triggerFits: !win.lHideTriggerButtons && height >= needed(true, true, true)
+    readonly property bool summaryFits: height >= needed(true, triggerFits, true)
+    readonly property bool autoFits: height >= needed(true, triggerFits, summaryFits)
+
     function updateBracket() {
         if (!win.winCtrl || !win.winCtrl.p_orderBracket)
             return
@@ -37,6 +50,8 @@ Item {
         spacing: panel.colSpacing
 
         Row {
+            objectName: "rowAuto"
+            visible: panel.autoFits
             Layout.leftMargin: panel.hSpacing
             spacing: panel.hSpacing
 
@@ -85,7 +100,7 @@ Item {
         }
         Row {
             objectName: "rowTrigger"
-            visible: !win.lHideTriggerButtons
+            visible: panel.triggerFits
             Layout.leftMargin: panel.hSpacing
             spacing: panel.hSpacing
 
@@ -111,6 +126,7 @@ Item {
         Item {
             id: itemBracket
             objectName: "itemBracket"
+            visible: panel.summaryFits
             Layout.fillWidth: true
             Layout.preferredHeight: 80 * panel.s
             Layout.topMargin: 4 * panel.s
@@ -121,6 +137,16 @@ Item {
             Column {
                 anchors.fill: parent
                 spacing: 2 * panel.s
+                // The five lines share the box's height: their font shrinks rather than the
+                // last line running out under the buttons below.
+                readonly property real linePixelSize:
+                    14 * panel.s * Math.min(1, ((height - 4 * spacing) / 5 - 1) / lineMetrics.height)
+
+                FontMetrics {
+                    id: lineMetrics
+                    font.family: TnStyle.ocrFont
+                    font.pixelSize: Math.trunc(14 * panel.s)
+                }
 
                 BracketLine {
                     width: parent.width
@@ -129,7 +155,7 @@ Item {
                     value: bracket.takeProfit
                     onColor: TnStyle.colorLime
                     stateOn: win.bracketState
-                    pixelSize: 14 * panel.s
+                    pixelSize: parent.linePixelSize
                 }
                 BracketLine {
                     width: parent.width
@@ -138,7 +164,7 @@ Item {
                     value: bracket.stopLoss
                     onColor: "red"
                     stateOn: win.bracketState
-                    pixelSize: 14 * panel.s
+                    pixelSize: parent.linePixelSize
                 }
                 BracketLine {
                     width: parent.width
@@ -147,7 +173,7 @@ Item {
                     value: bracket.trailingStop
                     onColor: TnStyle.colorLime
                     stateOn: win.bracketState
-                    pixelSize: 14 * panel.s
+                    pixelSize: parent.linePixelSize
                 }
                 BracketLine {
                     width: parent.width
@@ -156,7 +182,7 @@ Item {
                     value: bracket.trailingTarget
                     onColor: TnStyle.colorLime
                     stateOn: win.bracketState
-                    pixelSize: 14 * panel.s
+                    pixelSize: parent.linePixelSize
                 }
                 BracketLine {
                     width: parent.width
@@ -165,7 +191,7 @@ Item {
                     value: bracket.cancelOut
                     onColor: "white"
                     stateOn: win.bracketState
-                    pixelSize: 14 * panel.s
+                    pixelSize: parent.linePixelSize
                 }
             }
 

@@ -32,7 +32,11 @@ Item {
 
     Component.onCompleted: updateBracket()
 
+    // The width that shows the buttons, the position and the bracket whole.
+    readonly property real leastWidth: tradeRow.implicitWidth
+
     RowLayout {
+        id: tradeRow
         anchors.fill: parent
         spacing: 6 * panel.f
 

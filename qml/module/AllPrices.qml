@@ -25,6 +25,20 @@ TnBaseModuleWin {
     property color lDeltaSellColor: "red"
     property color lRowNum: "gray"
     readonly property bool fullContract: btnFullContract.isChecked
+    // The window never gets narrower than its control row shown whole.
+    readonly property int leastWidth: Math.ceil(Math.max(200 * scale_factor,
+                                                         row1.implicitWidth + 2 * sizeMargin))
+
+    function applyLeastWidth() {
+        minimumWidth = leastWidth
+        if (width < minimumWidth)
+            width = minimumWidth
+    }
+
+    // Set after the change, not bound: the new least width lays the row out again.
+    onLeastWidthChanged: Qt.callLater(win.applyLeastWidth)
+    // A size set from outside the resize edges (a layout, the window manager) stops there too.
+    onWidthChanged: if (width < minimumWidth) width = minimumWidth
 
     function updateListProperty() {
         if (!winCtrl)
@@ -145,6 +159,7 @@ TnBaseModuleWin {
                     objectName: "symSelect"
                     // One row holds every control at the window's design width.
                     Layout.preferredWidth: 140 * ctrlPanelItem.scf
+                    Layout.minimumWidth: 140 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     fontTxtSize: baseFontSize * ctrlPanelItem.scf
                     accIdFilter: 0
@@ -154,6 +169,7 @@ TnBaseModuleWin {
                     id: symContract
                     objectName: "symContract"
                     Layout.preferredWidth: baseContrWidth * ctrlPanelItem.scf
+                    Layout.minimumWidth: baseContrWidth * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     visible: false
@@ -163,6 +179,7 @@ TnBaseModuleWin {
                 CptText {
                     objectName: "cptTick"
                     Layout.fillHeight: true
+                    Layout.minimumWidth: implicitWidth
                     text: qsTr("Tick")
                     ctrlScaleFactor: ctrlPanelItem.scf
                 }
@@ -170,6 +187,7 @@ TnBaseModuleWin {
                     id: tickSize
                     objectName: "tickSize"
                     Layout.fillHeight: true
+                    Layout.minimumWidth: implicitWidth
                     ctrlScaleFactor: ctrlPanelItem.scf
                     onValueModified: if (winCtrl) tickSize.sizeTxt = winCtrl.setTickSize(tickSize.tickSize)
                 }
@@ -182,6 +200,7 @@ TnBaseModuleWin {
                     visible: !win.fullContract
                     baseFontSize: 18
                     Layout.preferredWidth: 108 * ctrlPanelItem.scf
+                    Layout.minimumWidth: 108 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     highDate: deTo
@@ -194,6 +213,7 @@ TnBaseModuleWin {
                     visible: !win.fullContract
                     baseFontSize: 18
                     Layout.preferredWidth: 108 * ctrlPanelItem.scf
+                    Layout.minimumWidth: 108 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     lowDate: deFrom
@@ -206,6 +226,7 @@ TnBaseModuleWin {
                     visible: !win.fullContract
                     baseFontSize: 18
                     Layout.preferredWidth: 62 * ctrlPanelItem.scf
+                    Layout.minimumWidth: 62 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     text: "00:00"
@@ -218,6 +239,7 @@ TnBaseModuleWin {
                     visible: !win.fullContract
                     baseFontSize: 18
                     Layout.preferredWidth: 62 * ctrlPanelItem.scf
+                    Layout.minimumWidth: 62 * ctrlPanelItem.scf
                     Layout.fillHeight: true
                     ctrlScaleFactor: ctrlPanelItem.scf
                     text: "23:59"

@@ -42,6 +42,16 @@ TnBaseModuleWin {
     property bool bracketState: false
     property string pipsText: ""
     readonly property bool locked: btnLockTrade.isChecked
+    // The header width that shows every shown column whole (the controller's widths).
+    property int ladderLeast: 0
+    // The window never gets narrower than what shows its columns, panels and footer whole.
+    readonly property int leastWidth: Math.ceil(Math.max(
+        200 * scale_factor,
+        ladderLeast + 2 * sizeMargin,
+        (hideCtrlPanel ? 0 : ctrlRow.implicitWidth) + 2 * sizeMargin,
+        (loaderTradePanel.item ? loaderTradePanel.item.leastWidth : 0) + 2 * sizeMargin,
+        accRow.implicitWidth + 2 * sizeMargin,
+        footerRow.implicitWidth + itemFooter.Layout.rightMargin + 2 * sizeMargin))
 
     // Window settings (updateListProperty).
     property bool lBidAskOnPrice: true
@@ -297,7 +307,15 @@ TnBaseModuleWin {
         tv.currentUserRow = -1
     }
 
+    function applyLeastWidth() {
+        minimumWidth = leastWidth
+        if (width < minimumWidth)
+            width = minimumWidth
+    }
+
     function tableForceLayout(pName) {
+        if (winCtrl)
+            ladderLeast = winCtrl.ladderLeastWidth()
         tvHeader.forceLayout()
         tv.forceLayout()
         tv.calcLastVisCol()
@@ -357,6 +375,10 @@ TnBaseModuleWin {
     objectName: "TradingDoM"
     width: 880
     height: 700
+    // Set after the change, not bound: the new least width lays the rows out again.
+    onLeastWidthChanged: Qt.callLater(win.applyLeastWidth)
+    // A size set from outside the resize edges (a layout, the window manager) stops there too.
+    onWidthChanged: if (width < minimumWidth) width = minimumWidth
     pCtrlPanelItem: ctrlPanelItem
     pCtrlSymContract: symContract
     btnApplyVisible: true
@@ -465,6 +487,7 @@ TnBaseModuleWin {
             Layout.preferredHeight: symSelect.implicitHeight + 4 * win.scf
 
             RowLayout {
+                id: ctrlRow
                 x: 0
                 y: 2 * win.scf
                 width: parent.width
@@ -479,6 +502,7 @@ TnBaseModuleWin {
                     // controls right of it keep their widths.
                     Layout.fillWidth: true
                     Layout.preferredWidth: 200 * win.scf
+                    Layout.minimumWidth: 200 * win.scf
                     Layout.maximumWidth: Math.max(200 * win.scf, Math.ceil(neededWidth))
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
@@ -503,6 +527,7 @@ TnBaseModuleWin {
                     id: symSelect
                     objectName: "symSelect"
                     Layout.preferredWidth: 160 * win.scf
+                    Layout.minimumWidth: 160 * win.scf
                     Layout.leftMargin: 5 * win.scf
                     Layout.alignment: Qt.AlignTop
                     fontTxtSize: 21 * win.scf
@@ -516,6 +541,7 @@ TnBaseModuleWin {
                     objectName: "symContract"
                     visible: false
                     Layout.preferredWidth: 115 * win.scf
+                    Layout.minimumWidth: 115 * win.scf
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
                     toolTipText: qsTr("Select Contract")
@@ -526,6 +552,7 @@ TnBaseModuleWin {
                     objectName: "tickSize"
                     Layout.fillHeight: true
                     Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: implicitWidth
                     ctrlScaleFactor: win.scf
                     onValueModified: if (winCtrl) tickSize.sizeTxt = winCtrl.setTickSize(tickSize.tickSize)
                 }
@@ -537,6 +564,7 @@ TnBaseModuleWin {
                     objectName: "spLots"
                     Layout.fillHeight: true
                     Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: implicitWidth
                     Layout.rightMargin: 2 * win.scf
                     ctrlScaleFactor: win.scf
                     posSizeCoeff: win.posSizeCoeff
@@ -545,6 +573,7 @@ TnBaseModuleWin {
                     id: cbTIF
                     objectName: "cbTIF"
                     Layout.preferredWidth: 90 * win.scf
+                    Layout.minimumWidth: 90 * win.scf
                     Layout.alignment: Qt.AlignTop
                     ctrlScaleFactor: win.scf
                 }
@@ -586,6 +615,7 @@ TnBaseModuleWin {
             Layout.preferredHeight: 24 * win.scf
 
             RowLayout {
+                id: accRow
                 anchors.fill: parent
                 spacing: 4 * win.scf
 
@@ -895,6 +925,7 @@ TnBaseModuleWin {
             Layout.alignment: Qt.AlignBottom
 
             RowLayout {
+                id: footerRow
                 anchors.fill: parent
                 anchors.topMargin: 1
                 spacing: 1

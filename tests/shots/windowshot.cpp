@@ -66,7 +66,9 @@
 // TN_SHOT_LAYERS_ONLY: CL candles over its heat map and MNQ with CL as 2nd Chart, each
 // also in the Dark style;
 // TN_SHOT_CLUSTERSEARCH_ONLY: the Cluster Search alone; TN_SHOT_TAPE_ONLY: Time & Sales in
-// tick mode, its limit rules dialog and aggregate mode alone)
+// tick mode, its limit rules dialog and aggregate mode alone; TN_SHOT_SMALL_ONLY: the BTC-USD
+// Market Watch chart at full screen, a narrow
+// DoM, an 800 x 600 trading chart, and a chart, a DoM and the Market Watch in the Dark style)
 #include "replay/marketreplay.h"
 #include "chart/paint/chartplot.h"
 #include "stream/dombook.h"
@@ -3630,6 +3632,147 @@ bool shootTimeSales(TnData *hub, const QString &out)
     return shootTimeSalesAggregate(ts, out) && ok;
 }
 
+// ---- small windows and the Dark style ----
+// The DoM of shootDoM at a trader's narrow width (trading_dom_narrow.png): the window stops
+// at the least width that shows every column, the control panel and the footer whole.
+bool shootNarrowDoM(TnData *hub, const QString &out, const QString &file, TradingDoM **shown)
+{
+    TradingDoM *dom = nullptr;
+    if (!shootDoM(hub, out, &dom) || !dom)
+        return false;
+    dom->qmlWin->resize(420, 700);
+    pause(3000);
+    std::printf("narrow DoM: %dx%d (least %dx%d)\n", dom->qmlWin->width(), dom->qmlWin->height(),
+                dom->qmlWin->minimumWidth(), dom->qmlWin->minimumHeight());
+    if (shown)
+        *shown = dom;
+    return save(dom, out + QLatin1Char('/') + file);
+}
+
+// A trading chart of ES at SIZE, with the paper account's position and a working order.
+Chart *openTradingChart(TnData *hub, const QSize &size)
+{
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return nullptr;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->onSelectAccount(1001);
+    chart->setSymbolId(100);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "ES was not chosen for the trading chart\n");
+        return nullptr;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->onApplyClick();
+    if (!waitFor([chart] { return chart->applied && !chart->busy && chart->doc.count() > 0; }, 60000))
+        std::fprintf(stderr, "the trading chart did not load\n");
+    chart->qmlWin->resize(size);
+    waitFor([chart] { return chart->doc.positionMarks.qty != 0; }, 10000);
+    pause(6000);
+    std::printf("trading chart: %dx%d (least %dx%d)\n", chart->qmlWin->width(),
+                chart->qmlWin->height(), chart->qmlWin->minimumWidth(),
+                chart->qmlWin->minimumHeight());
+    return chart;
+}
+
+// The main Market Watch's chart of BTC-USD at full screen with an alert line just under the
+// last price (mw_chart_btc_full.png): its price label whole beside the "A" mark.
+bool shootMWChartBtc(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    int row = -1;
+    // The list fills from the saved layout after the logon.
+    waitFor([mw, &row] {
+        for (int i = 0; i < mw->list.rows.size(); ++i) {
+            const MWSymbolRow &r = mw->list.rows.at(i);
+            if (!r.isSeparator() && r.name.startsWith(QLatin1String("BTC")))
+                row = i;
+        }
+        return row >= 0;
+    }, 30000);
+    if (row < 0) {
+        std::fprintf(stderr, "no BTC row in the Market Watch\n");
+        return false;
+    }
+    mw->setCurrentRow(row);
+    mw->setCtrlChecked(QStringLiteral("btnChart"), true);
+    mw->viewChart(true, false);
+    auto *chart = qobject_cast<MWChart *>(hub->winCtrlByObjName(mw->chartName));
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no market-watch chart\n");
+        return false;
+    }
+    chart->qmlWin->setGeometry(QRect(0, 0, 1920, 1080));
+    if (!waitFor([chart] {
+            return chart->applied && chart->reqId == 0 && !chart->busy && !chart->data.bars.isEmpty();
+        }, 60000)) {
+        std::fprintf(stderr, "the market-watch chart did not load\n");
+        return false;
+    }
+    pause(3000);
+    if (chart->data.lineList && std::isfinite(chart->data.lastPrice)) {
+        LineItem line;
+        line.uuid = QUuid::createUuid();
+        line.cdate = hub->utcDate();
+        line.lineType = TnQmlType::LtAlert;
+        line.linePos = LineTypes::LpPrice;
+        // Cents that need the label's last digit.
+        line.price = std::floor(chart->data.lastPrice) - 31.77;
+        line.chartType = chart->data.chartType;
+        line.tf = chart->data.timeFrame;
+        line.visType = TnQmlType::VtAllTf;
+        line.labelColor = QColor(QStringLiteral("#1e90ff"));
+        line.textColor = QColor(QStringLiteral("#000000"));
+        chart->data.lineList->lines.append(line);
+        emit chart->data.lineList->onChanged(line, UkAdded);
+    }
+    pause(5000);
+    return save(chart, out + QStringLiteral("/mw_chart_btc_full.png"));
+}
+
+// The narrow DoM, the trading chart at 800 x 600 (chart_trading_800.png), then both in the
+// Dark style (chart_dark.png, trading_dom_dark.png) and the Market Watch in it.
+bool shootSmallWindows(TnData *hub, const QString &out)
+{
+    TradingDoM *dom = nullptr;
+    bool ok = shootMWChartBtc(hub, out);
+    ok = shootNarrowDoM(hub, out, QStringLiteral("trading_dom_narrow.png"), &dom) && ok;
+    Chart *chart = openTradingChart(hub, QSize(800, 600));
+    ok = chart && save(chart, out + QStringLiteral("/chart_trading_800.png")) && ok;
+    hub->globalProp.setString(QStringLiteral("Style"), QStringLiteral("d"));
+    hub->applyGlobalProp(false);
+    pause(3000);
+    if (chart) {
+        chart->qmlWin->resize(1280, 800);
+        pause(3000);
+        ok = save(chart, out + QStringLiteral("/chart_dark.png")) && ok;
+    }
+    if (dom) {
+        dom->qmlWin->resize(900, 700);
+        dom->qmlWin->raise();
+        pause(3000);
+        ok = save(dom, out + QStringLiteral("/trading_dom_dark.png")) && ok;
+    }
+    if (auto *mw = qobject_cast<TnBaseWin *>(hub->mainMarketWatch)) {
+        mw->qmlWin->raise();
+        pause(1000);
+        ok = save(mw, out + QStringLiteral("/market_watch_dark.png")) && ok;
+    }
+    return ok;
+}
+// ---- end of small windows ----
+
 int main(int argc, char **argv)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -3760,6 +3903,8 @@ int main(int argc, char **argv)
         return finish(step("TradingViewer", shootTradingViewer(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MWCHART_ONLY"))
         return finish(step("MWChart", shootMWChart(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_SMALL_ONLY"))
+        return finish(step("SmallWindows", shootSmallWindows(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_SERVERALERT_ONLY")) {
         const bool alerts = step("ServerAlert", shootServerAlert(hub, out));
         const bool news = step("SystemNews", shootSystemNews(hub, out));

@@ -1,6 +1,7 @@
 // The market-watch chart's setup menu, user lines, hotkeys, style and normal-size reset.
 #include "module/mwchart/mwchart.h"
 
+#include "app/tnqmltype.h"
 #include "chart/plot/dateaxis.h"
 #include "chart/plot/dateaxisticker.h"
 #include "chart/overlays/linelist.h"
@@ -14,6 +15,7 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 // ---- Setup menu ----
@@ -223,6 +225,9 @@ void MWChart::userLineUndo(bool isUndo)
 
 void MWChart::slot_LineChanged(const LineItem &pLine, UpdateKind kind)
 {
+    // A new or removed alert line changes the room its letter needs.
+    if (applied && pLine.lineType == TnQmlType::LtAlert)
+        updateAxisMargins();
     if (applied && plot)
         plot->onLineChanged(pLine, kind);
 }
@@ -233,7 +238,15 @@ void MWChart::updateAxisMargins()
 {
     if (!hasPlot() || std::isnan(data.highestHigh))
         return;
-    const int right = priceAxis->priceLabelWidth(symbol, false, data.highestHigh, data.priceStep);
+    // An alert's box sits at the axis' right end: its letter gets its own room. Prices are
+    // written on the instrument's own tick, finer than a merged step.
+    const QList<LineItem> *lines = data.lineList ? &data.lineList->lines : nullptr;
+    const bool letter = lines && std::any_of(lines->cbegin(), lines->cend(), [this](const LineItem &l) {
+        return l.lineType == TnQmlType::LtAlert && data.isLineForThisChart(l);
+    });
+    int right = priceAxis->priceLabelWidth(symbol, letter, data.highestHigh, data.priceStep);
+    if (symbol && symbol->md > 0)
+        right = std::max(right, priceAxis->priceLabelWidth(symbol, letter, data.highestHigh, symbol->md));
     plotItem->axisRect(0)->setMargins(QMargins(0, 0, right, 0));
 }
 

@@ -760,6 +760,27 @@ void TradingDoM::setColSize(int col, int size, const QString &table)
     colSize.setSize(columnKey(col), size);
 }
 
+int TradingDoM::ladderLeastWidth() const
+{
+    int fill = -1;
+    int others = 0;
+    for (int col = 0; col < TradingDoMModel::ColumnCount; ++col) {
+        const int w = getColSize(col);
+        if (w <= 1)
+            continue;
+        if (fill >= 0)
+            others += getColSize(fill) + 1;
+        fill = col;
+    }
+    if (fill < 0)
+        fill = 4;
+    // The fill column's stored width follows the header; its default is what its texts need.
+    TnColSize defaults;
+    defaults.scale = colSize.scale;
+    defaults.setDefaultTradingDoM();
+    return others + defaults.getSize(columnKey(fill));
+}
+
 void TradingDoM::adjustColSize(QString pName)
 {
     Q_UNUSED(pName)

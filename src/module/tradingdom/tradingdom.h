@@ -288,6 +288,9 @@ public:
     // Width in px; 0 hides the column (a hidden TotalPL keeps 1).
     Q_INVOKABLE int getColSize(int col, const QString &table = QString()) const;
     Q_INVOKABLE void setColSize(int col, int size, const QString &table = QString());
+    // The least header width that shows every shown column whole: the others at their
+    // widths (each with its 1 px of spacing) and the fill column at its default width.
+    Q_INVOKABLE int ladderLeastWidth() const;
     Q_INVOKABLE void onSelectAccount(int id);
     Q_INVOKABLE void setAutoCenter(bool val);
     Q_INVOKABLE void setLockTrade(bool val);

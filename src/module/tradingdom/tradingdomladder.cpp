@@ -35,7 +35,8 @@ const char *const KeyNames[] = {
     "lVisFlowHist", "lMaxVolText", "lMaxVolHist", "lTodayText", "lTodayHist", "lDeltaBuyText",
     "lDeltaBuyHist", "lDeltaSellText", "lDeltaSellHist", "lFlowBuyText", "lFlowBuyHist",
     "lFlowSellText", "lFlowSellHist", "lTodaySide", "lTodaySideUp", "lTodaySideDown",
-    "lOrderSizeText", "lPositionPriceBuy", "lPositionPriceSell", "lastVisCol"};
+    "lOrderSizeText", "lPositionPriceBuy", "lPositionPriceSell", "lPositivePL", "lNegativePL",
+    "lastVisCol"};
 
 bool colorSet(const QColor &c)
 {
@@ -511,7 +512,9 @@ TradingDoMLadder::Look TradingDoMLadder::look(int r, int column) const
         break;
     case Col::TotalPLRole:
         if (!empty && t != QLatin1String("0"))
-            res.textColor = neg ? QColor(0x80, 0, 0) : QColor(0, 0x80, 0);
+            // The trading settings' P/L colours: the maroon and green of old read as grey
+            // on the rows' dark backgrounds.
+            res.textColor = neg ? c(NegativePL) : c(PositivePL);
         break;
     case Col::LabelRole:
         if (!empty) {

@@ -123,7 +123,7 @@ private:
         VisBidAskHist, VisFlowText, VisFlowHist, MaxVolText, MaxVolHist, TodayText, TodayHist,
         DeltaBuyText, DeltaBuyHist, DeltaSellText, DeltaSellHist, FlowBuyText, FlowBuyHist,
         FlowSellText, FlowSellHist, TodaySide, TodaySideUp, TodaySideDown, OrderSizeText,
-        PositionPriceBuy, PositionPriceSell, LastVisCol,
+        PositionPriceBuy, PositionPriceSell, PositivePL, NegativePL, LastVisCol,
         KeyCount
     };
     struct Value

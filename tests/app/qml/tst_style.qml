@@ -84,6 +84,26 @@ TestCase {
         verify(Qt.colorEqual(holder.field.background.color, "#FFA800"))
     }
 
+    // A chosen symbol's text follows the switch both ways, as the box behind it does.
+    function test_symbolBoxFollows() {
+        mainWin.setStyle("c")
+        const holder = createTemporaryQmlObject(
+            'import QtQuick; import "qrc:/qml/ctrl"; Item { property real scale_factor: 1; '
+            + 'property real scale_factor_ctrl_panel: 1; property alias sym: s; '
+            + 'TnSymSelect { id: s; width: 160; height: 30 } }',
+            testCase)
+        holder.sym.setFieldText("ES")
+        const field = findChild(holder.sym, "symSelectField")
+        verify(field)
+        compare(field.text, "ES")
+        verify(Qt.colorEqual(field.color, "black"), "classic " + field.color)
+        mainWin.setStyle("d")
+        verify(Qt.colorEqual(field.color, "#C0C0C0"), "dark " + field.color)
+        verify(Qt.colorEqual(field.background.color, "#303030"))
+        mainWin.setStyle("c")
+        verify(Qt.colorEqual(field.color, "black"), "classic again " + field.color)
+    }
+
     function test_mainWindow() {
         compare(mainWin.objectName, "MainWin")
         compare(mainWin.width, 120)

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -115,6 +116,8 @@ private slots:
     void layoutRestoreReapplies();
     void closeDuringJob_data();
     void closeDuringJob();
+    void narrowWindowShowsTheRowWhole_data();
+    void narrowWindowShowsTheRowWhole();
 
 private:
     AllPrices *open();
@@ -914,3 +917,65 @@ void tst_AllPrices::closeDuringJob()
 
 QTEST_MAIN(tst_AllPrices)
 #include "tst_allprices.moc"
+
+void tst_AllPrices::narrowWindowShowsTheRowWhole_data()
+{
+    QTest::addColumn<int>("instrument");
+    QTest::addColumn<bool>("wholeContract");
+    QTest::addColumn<int>("width");
+    QTest::newRow("future at 700 px") << kEs << false << 700;
+    QTest::newRow("stock at 600 px") << kStock << false << 600;
+    QTest::newRow("whole contract at 420 px") << kEs << true << 420;
+}
+
+// A trader narrows the window: the symbol, tick, dates and times stay whole inside it;
+// the window stops at the width that holds them.
+void tst_AllPrices::narrowWindowShowsTheRowWhole()
+{
+    QFETCH(int, instrument);
+    QFETCH(bool, wholeContract);
+    QFETCH(int, width);
+    QVERIFY(choose(instrument));
+    win->setCtrlChecked(QStringLiteral("btnFullContract"), wholeContract);
+    win->setFullContract(wholeContract);
+    win->qmlWin->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win->qmlWin));
+    // A future's contract box is in the row before the window is narrowed.
+    QTRY_COMPARE(win->findCtrl(QStringLiteral("symContract"))->property("visible").toBool(),
+                 instrument == kEs);
+    // Laid out and drawn, with the least width that follows the row, then narrowed.
+    // Two frames: the row's layout, then the window's answer to it.
+    const auto settle = [this] {
+        for (int frame = 0; frame < 2; ++frame) {
+            QSignalSpy swapped(win->qmlWin, &QQuickWindow::frameSwapped);
+            win->qmlWin->contentItem()->update();
+            if (!swapped.wait(5000))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(settle());
+    win->qmlWin->setWidth(width);
+    QVERIFY(settle());
+    QVERIFY2(win->qmlWin->width() >= std::max(width, win->qmlWin->minimumWidth()),
+             qPrintable(QString::number(win->qmlWin->width())));
+
+    const QRectF inside(0, 0, win->qmlWin->width(), win->qmlWin->height());
+    QStringList names{QStringLiteral("symSelect"), QStringLiteral("tickSize"), QStringLiteral("cptTick")};
+    if (!wholeContract)
+        names << QStringLiteral("deFrom") << QStringLiteral("deTo") << QStringLiteral("timeFrom")
+              << QStringLiteral("timeTo");
+    for (const QString &name : std::as_const(names)) {
+        auto *item = qobject_cast<QQuickItem *>(win->findCtrl(name));
+        QVERIFY2(item && item->isVisible(), qPrintable(name));
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                                        .arg(name).arg(r.left()).arg(r.right()).arg(inside.width())));
+        // The typed times and the tick text at their whole width.
+        const QVariant content = item->property("contentWidth");
+        const double need = name == QLatin1String("tickSize") || name == QLatin1String("cptTick")
+                ? item->implicitWidth() : content.isValid() ? content.toDouble() : 0;
+        QVERIFY2(item->width() + 0.5 >= need,
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(name).arg(item->width()).arg(need)));
+    }
+}

@@ -11,11 +11,13 @@
 #include "module/marketwatch/marketwatch.h"
 #include "module/mwchart/mwchart.h"
 #include "peerlink.h"
+#include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
 #include "replay/marketreplay.h"
 #include "replay/marketreplaysymlist.h"
 #include "testtrading.h"
 
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +87,8 @@ private slots:
     void normalSizeShowsTheHighAndLow_data();
     void normalSizeShowsTheHighAndLow();
     void savedStateAndGlobalLines();
+    void alertLabelBesideItsMark_data();
+    void alertLabelBesideItsMark();
     void marketWatchReopensWithTheRecord();
 
 private:
@@ -805,4 +809,52 @@ void tst_MWChart::marketWatchReopensWithTheRecord()
 }
 
 QTEST_MAIN(tst_MWChart)
+void tst_MWChart::alertLabelBesideItsMark_data()
+{
+    QTest::addColumn<int>("lineType");
+    QTest::newRow("alert line") << int(TnQmlType::LtAlert);
+    QTest::newRow("plain line") << int(TnQmlType::LtLine);
+}
+
+// An alert line's price label is whole between the axis and its "A" mark at the right edge.
+void tst_MWChart::alertLabelBesideItsMark()
+{
+    QFETCH(int, lineType);
+    MWChart *win = open();
+    QVERIFY(win);
+    QVERIFY(show(win, QStringLiteral("W")));
+    win->slot_SetNormalSize();
+    QVERIFY(win->data.lineList && std::isfinite(win->data.lastPrice));
+    const int before = win->plotItem->axisRect(0)->margins().right();
+    LineItem line;
+    line.uuid = QUuid::createUuid();
+    line.cdate = hub->utcDate();
+    line.lineType = lineType;
+    line.linePos = LineTypes::LpPrice;
+    line.price = win->data.lastPrice - 3 * win->data.priceStep;
+    line.chartType = win->data.chartType;
+    line.tf = win->data.timeFrame;
+    line.visType = TnQmlType::VtAllTf;
+    line.labelColor = QColor(0x1e, 0x90, 0xff);
+    line.textColor = Qt::black;
+    win->data.lineList->lines.append(line);
+    emit win->data.lineList->onChanged(line, UkAdded);
+    win->plotItem->toImage();
+    const int after = win->plotItem->axisRect(0)->margins().right();
+    const QRect label = win->data.userLineLabels.value(line.uuid).rect;
+    QVERIFY(!label.isEmpty());
+    const QFontMetrics fm(win->priceAxis->tickLabelFont());
+    const int textRight = label.left() + fm.boundingRect(TnData::priceToStr(win->symbol, line.price, 0)).width();
+    QRect mark = fm.boundingRect(QStringLiteral("A"));
+    mark.moveRight(win->plotItem->viewport().right());
+    if (lineType == TnQmlType::LtAlert) {
+        QVERIFY2(textRight < mark.left(), qPrintable(QStringLiteral("text ends at %1, mark from %2")
+                                                             .arg(textRight).arg(mark.left())));
+    } else {
+        // No mark: the axis keeps its width.
+        QCOMPARE(after, before);
+        QVERIFY(textRight <= win->plotItem->viewport().right());
+    }
+}
+
 #include "tst_mwchart.moc"

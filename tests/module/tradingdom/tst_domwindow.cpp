@@ -99,6 +99,8 @@ private slots:
     void ladderGrowthKeepsTheView();
     void bracketDialogOnThePaperAccount();
     void bracketTemplatesSurviveLogon();
+    void narrowWindowShowsEverythingWhole_data();
+    void narrowWindowShowsEverythingWhole();
 
 private:
     TradingDoM *open();
@@ -856,3 +858,77 @@ void tst_DoMWindow::bracketTemplatesSurviveLogon()
 
 QTEST_MAIN(tst_DoMWindow)
 #include "tst_domwindow.moc"
+
+void tst_DoMWindow::narrowWindowShowsEverythingWhole_data()
+{
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("panelHidden");
+    QTest::addColumn<int>("width");
+    QTest::newRow("default columns at 420 px") << QStringList() << false << 420;
+    QTest::newRow("default columns at 700 px") << QStringList() << false << 700;
+    QTest::newRow("three columns hidden, panel hidden, at 420 px")
+            << QStringList{QStringLiteral("Today"), QStringLiteral("Label"), QStringLiteral("Delta")}
+            << true << 420;
+}
+
+// A trader narrows the window: every shown column, the tick step, the account line and the
+// closed result stay whole inside it; the window stops at the width that holds them.
+void tst_DoMWindow::narrowWindowShowsEverythingWhole()
+{
+    QFETCH(QStringList, hidden);
+    QFETCH(bool, panelHidden);
+    QFETCH(int, width);
+    TradingDoM *win = openApplied();
+    QVERIFY(win);
+    for (const QString &key : std::as_const(hidden))
+        win->columnVisible.setBool(key, false);
+    win->qmlWin->setProperty("hideCtrlPanel", panelHidden);
+    win->adjustColSize();
+    QMetaObject::invokeMethod(win->qmlWin, "tableForceLayout", Q_ARG(QVariant, QString()));
+    // A long step, as 6E's is, and a closed result in the footer.
+    ctrl(win, "tickSize")->setProperty("sizeTxt", QStringLiteral("0.00005"));
+    QMetaObject::invokeMethod(win->qmlWin, "setPosData", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()),
+                              Q_ARG(QVariant, QString()), Q_ARG(QVariant, QStringLiteral("-USD1,250")),
+                              Q_ARG(QVariant, QString()));
+    win->qmlWin->setWidth(width);
+    QTRY_VERIFY(nextFrame(win));
+    QVERIFY2(win->qmlWin->width() >= width, qPrintable(QString::number(win->qmlWin->width())));
+    QCOMPARE(win->qmlWin->width(), std::max(width, win->qmlWin->minimumWidth()));
+    QVERIFY(nextFrame(win));
+
+    auto *ladder = qobject_cast<QQuickItem *>(ctrl(win, "ladder"));
+    QVERIFY(ladder);
+    const int lastRow = win->p_DataModel.rowOfPrice(100.00);
+    int shown = 0;
+    for (int col = 0; col < TradingDoMModel::ColumnCount; ++col) {
+        if (win->getColSize(col) <= 1)
+            continue;
+        ++shown;
+        const Cell c = cell(win, lastRow, col);
+        QVERIFY2(c, qPrintable(QStringLiteral("column %1 not in view").arg(col)));
+        QVERIFY2(c.rect.right() <= ladder->width() + 0.5,
+                 qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(col).arg(c.rect.right()).arg(ladder->width())));
+    }
+    QCOMPARE(shown, 10 - int(hidden.size()));
+
+    const QRectF inside(0, 0, win->qmlWin->width(), win->qmlWin->height());
+    QStringList names{QStringLiteral("txtClosePL"), QStringLiteral("cptClosePL"),
+                      QStringLiteral("txtAccBalance"), QStringLiteral("txtSymbol"),
+                      QStringLiteral("tradePanel")};
+    if (!panelHidden)
+        names << QStringLiteral("tickSize") << QStringLiteral("cbTIF") << QStringLiteral("spLots")
+              << QStringLiteral("symSelect") << QStringLiteral("cbAccount");
+    for (const QString &name : std::as_const(names)) {
+        auto *item = findItem(win->qmlWin->contentItem(), name);
+        QVERIFY2(item && item->isVisible(), qPrintable(name));
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // Texts and the step field at their whole width; boxes and the panel inside the window.
+        const bool whole = item->inherits("QQuickText") || name == QLatin1String("tickSize")
+                || name == QLatin1String("spLots");
+        QVERIFY2(!whole || item->width() + 0.5 >= item->implicitWidth(),
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(name).arg(item->width()).arg(item->implicitWidth())));
+        QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                                        .arg(name).arg(r.left()).arg(r.right()).arg(inside.width())));
+    }
+}

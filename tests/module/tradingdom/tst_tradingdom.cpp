@@ -416,6 +416,7 @@ void tst_TradingDoM::metaMethodsKeepTheirOrder()
             "slot_UserGroupParamReady", "slot_UpdateGroupParamList", "slot_SymbolContrChanged",
             "getChartType", "clearData", "onApplyClick", "setTickSize", "contextMenuProc",
             "onSelectContract", "getColSize", "getColSize", "setColSize", "setColSize",
+            "ladderLeastWidth",
             "onSelectAccount", "setAutoCenter", "setLockTrade", "addBrackets", "setupBrackets",
             "onOrderRightClick", "onOrderLeftClick", "moveOrderCancel", "onBracketSetup",
             "setBracketState", "setTickSizeX", "tvDoubleHeaderClick", "onSetupLine", "copyLine",

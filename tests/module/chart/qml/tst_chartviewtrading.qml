@@ -498,6 +498,53 @@ TestCase {
         compare(win.minimumHeight, Math.ceil(base + height))
     }
 
+    function test_smallWindowKeepsTheTradeOuts_data() {
+        return [
+            { tag: "1100 by 800", w: 1100, h: 800, hideTrigger: false, trigger: true, summary: true },
+            { tag: "800 by 600", w: 800, h: 600, hideTrigger: false, trigger: false, summary: true },
+            { tag: "800 by 600, no trigger row", w: 800, h: 600, hideTrigger: true, trigger: false, summary: true },
+            { tag: "800 by 450", w: 800, h: 450, hideTrigger: false, trigger: false, summary: false }
+        ]
+    }
+
+    // Whatever height the window gets, the trade-out buttons stay whole inside the panel and
+    // nothing in the panel lies over anything else: parts that do not fit give way.
+    function test_smallWindowKeepsTheTradeOuts(data) {
+        tradingWin()
+        ctrl.setTradingBool("HideTriggerButtons", data.hideTrigger)
+        win.updateTradingProperty()
+        win.width = data.w
+        win.height = data.h
+        waitForRendering(win.contentItem)
+        const p = ctl("loaderTradePanel").item
+        compare(panelItem("rowTrigger").visible, data.trigger)
+        compare(panelItem("itemBracket").visible, data.summary)
+        const box = function (name) {
+            const it = panelItem(name)
+            return it.mapToItem(p, 0, 0, it.width, it.height)
+        }
+        const shown = ["btnAutoBuy", "btnMktBuy", "btnTriggerBuy", "itemBracket", "btnCancelAll",
+                       "btnTradeOutAll"].filter(function (n) {
+            const it = panelItem(n)
+            return it.visible && (!it.parent || it.parent.visible)
+        })
+        for (const name of ["btnMktBuy", "btnCancelAll", "btnTradeOut", "btnTradeOutAll"]) {
+            const r = box(name)
+            verify(r.y >= 0 && r.y + r.height <= p.height + 0.5, name + " at " + r.y + " of " + p.height)
+        }
+        // Top to bottom without overlaps; the bracket's last line inside its box.
+        for (let i = 1; i < shown.length; ++i) {
+            const above = box(shown[i - 1])
+            verify(above.y + above.height <= box(shown[i]).y + 0.5, shown[i - 1] + " over " + shown[i])
+        }
+        if (data.summary) {
+            const last = box("cptBracket4")
+            const b = box("itemBracket")
+            verify(last.y + last.height <= b.y + b.height + 0.5, "Cancel line at " + (last.y + last.height)
+                   + " below " + (b.y + b.height))
+        }
+    }
+
     // ---- position data ----
 
     function test_posDataAndSizeCoeff() {

@@ -172,6 +172,14 @@ public:
     Q_INVOKABLE void setScaleFactor(double) {}
     Q_INVOKABLE void winActivate() {}
     Q_INVOKABLE int getColSize(int col, const QString &) const { return m_widths.value(col); }
+    // As the controller counts: every shown column with its 1 px of spacing.
+    Q_INVOKABLE int ladderLeastWidth() const
+    {
+        int w = 0;
+        for (int v : m_widths)
+            w += v > 1 ? v + 1 : 0;
+        return w;
+    }
     Q_INVOKABLE void setColSize(int col, int size, const QString &table)
     {
         record(QStringLiteral("setColSize"), {col, size, table});

@@ -216,6 +216,12 @@ TestCase {
     // At most 660 f + 2 px wide the short texts, one pixel more the full ones.
     function test_buttonTexts() {
         openReady()
+        // The control panel and the 21 columns are wider than that: the window stops at
+        // their width. Without them it can be made as narrow.
+        win.hideCtrlPanel = true
+        for (let c = 8; c < 21; ++c)
+            ctrl.setColWidth(c, 0)
+        win.tableForceLayout()
         const f = item("btnAddBracket").realScaleFactor
         const names = ["btnAddBracket", "btnCenter", "btnLockTrade", "btnAutoCenter", "btnSetup", "btnApply"]
         const steps = [
@@ -627,8 +633,9 @@ TestCase {
             { tag: "today max", col: C.TodayVolRole, text: "90", max: "todayMaxRow", color: "lMaxVolText", bar: "lMaxVolHist", border: "lMaxVolHist" },
             { tag: "week max", col: C.WeekRole, text: "90", max: "weekMaxRow", color: "lMaxVolText", bar: "lMaxVolHist", border: "lMaxVolHist" },
             { tag: "today", col: C.TodayVolRole, text: "9", color: "lTodayText", bar: "lTodayHist" },
-            { tag: "loss", col: C.TotalPLRole, text: "-12.50", color: "#800000" },
-            { tag: "profit", col: C.TotalPLRole, text: "12.50", color: "green" },
+            // The trading settings' P/L colours, readable on the dark rows in both styles.
+            { tag: "loss", col: C.TotalPLRole, text: "-12.50", color: "lNegativePL" },
+            { tag: "profit", col: C.TotalPLRole, text: "12.50", color: "lPositivePL" },
         ]
     }
 
