@@ -92,6 +92,7 @@ Rectangle {
 
     TnToolTip {
         id: toolTip
+        objectName: "ctrlToolTip"
         visible: dateText.containsMouse && text !== ""
     }
 

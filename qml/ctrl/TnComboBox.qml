@@ -271,6 +271,7 @@ Item {
 
     TnToolTip {
         id: toolTip
+        objectName: "ctrlToolTip"
         visible: (fieldArea.containsMouse || arrowBtn.containsMouse) && text !== ""
     }
 
