@@ -92,6 +92,20 @@ TnBaseDialogWin {
             linkColor: color
             textFormat: win.hasWebLink ? Text.RichText : Text.PlainText
             text: win.msgText
+            // A message longer than the room makes the dialog taller, up to its screen.
+            function fitText() {
+                const missing = Math.ceil(contentHeight - height)
+                if (missing <= 0)
+                    return
+                const most = win.screen ? win.screen.desktopAvailableHeight : win.height + missing
+                const h = Math.min(win.height + missing + Math.trunc(10 * win.scale_factor), most)
+                win.maximumHeight = Math.max(win.maximumHeight, h)
+                win.minimumHeight = h
+                win.height = h
+                win.maximumHeight = h
+                win.moveParentCentre()
+            }
+            Component.onCompleted: Qt.callLater(fitText)
             onLinkActivated: function (link) {
                 if (/^https?:\/\//i.test(link))
                     Qt.openUrlExternally(link)

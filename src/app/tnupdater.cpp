@@ -502,7 +502,7 @@ void TnUpdater::keepOldCopy(const QString &oldPath)
 QString TnUpdater::keptCopyText(const QString &path)
 {
     return tr("The update failed and the program could not be put back in its place. "
-              "It is now at %1")
+              "It is now at:\n%1")
             .arg(QDir::toNativeSeparators(path));
 }
 
@@ -517,7 +517,9 @@ void TnUpdater::updateFailed()
     QString text = tr("Update false. Deprecated version. Please update ")
             + QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toHtmlEscaped(), tr("Tarnex"));
     if (!keptCopy.isEmpty())
-        text += QStringLiteral("<br><br>") + keptCopyText(keptCopy).toHtmlEscaped();
+        text += QStringLiteral("<br><br>")
+                + keptCopyText(keptCopy).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                 QStringLiteral("<br>"));
     QQuickWindow *splash = hub->splashWin();
     hub->infoDialogShow(splash, text, tr("FATAL"), tr("Close"), 30, int(Qt::WindowModal), true,
                         splash == nullptr, true);

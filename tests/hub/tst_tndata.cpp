@@ -1108,11 +1108,19 @@ void tst_TnData::oldProgramNotPutBack()
     QCOMPARE(QProcess::execute(kept, {}), 0);
 
     const QString words = QStringLiteral("The update failed and the program could not be put back "
-                                         "in its place. It is now at ")
+                                         "in its place. It is now at:\n")
             + kept;
     QString shown;
+    // The whole message shows: the dialog grows to hold it.
+    const auto whole = [](QQuickWindow *dialog) {
+        QObject *message = dialog->findChild<QObject *>(QStringLiteral("message"));
+        return message && message->property("contentHeight").toReal() > 0
+               && message->property("contentHeight").toReal()
+                          <= message->property("height").toReal();
+    };
     if (deprecated) {
         QQuickWindow *dialog = fatalDialog();
+        QTRY_VERIFY(whole(dialog));
         shown = dialog->property("msgText").toString();
         QVERIFY(shown.startsWith(QLatin1String("Update false. Deprecated version. Please update ")));
         dialog->setProperty("closeApp", false);
@@ -1123,10 +1131,14 @@ void tst_TnData::oldProgramNotPutBack()
         const auto dialogs = logon->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first()->property("captionText").toString(), QStringLiteral("WARNING"));
+        QTRY_VERIFY(whole(dialogs.first()));
         shown = dialogs.first()->property("msgText").toString();
         QCOMPARE(shown, words);
     }
-    QVERIFY2(shown.endsWith(words.toHtmlEscaped()) || shown == words, qPrintable(shown));
+    QVERIFY2(shown == words
+                     || shown.endsWith(words.toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                     QStringLiteral("<br>"))),
+             qPrintable(shown));
     QVERIFY(QFileInfo::exists(kept));
 }
 
