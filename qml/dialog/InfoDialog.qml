@@ -94,6 +94,9 @@ TnBaseDialogWin {
             text: win.msgText
             // A message longer than the room makes the dialog taller, up to its screen.
             function fitText() {
+                // Only once laid out at the dialog's width.
+                if (height <= 0 || width < win.width - 25 * win.scale_factor)
+                    return
                 const missing = Math.ceil(contentHeight - height)
                 if (missing <= 0)
                     return
@@ -105,7 +108,9 @@ TnBaseDialogWin {
                 win.maximumHeight = h
                 win.moveParentCentre()
             }
-            Component.onCompleted: Qt.callLater(fitText)
+            onContentHeightChanged: Qt.callLater(fitText)
+            onHeightChanged: Qt.callLater(fitText)
+            onWidthChanged: Qt.callLater(fitText)
             onLinkActivated: function (link) {
                 if (/^https?:\/\//i.test(link))
                     Qt.openUrlExternally(link)
