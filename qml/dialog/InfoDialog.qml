@@ -92,6 +92,25 @@ TnBaseDialogWin {
             linkColor: color
             textFormat: win.hasWebLink ? Text.RichText : Text.PlainText
             text: win.msgText
+            // A message longer than the room makes the dialog taller, up to its screen.
+            function fitText() {
+                // Only once laid out at the dialog's width.
+                if (height <= 0 || width < win.width - 25 * win.scale_factor)
+                    return
+                const missing = Math.ceil(contentHeight - height)
+                if (missing <= 0)
+                    return
+                const most = win.screen ? win.screen.desktopAvailableHeight : win.height + missing
+                const h = Math.min(win.height + missing + Math.trunc(10 * win.scale_factor), most)
+                win.maximumHeight = Math.max(win.maximumHeight, h)
+                win.minimumHeight = h
+                win.height = h
+                win.maximumHeight = h
+                win.moveParentCentre()
+            }
+            onContentHeightChanged: Qt.callLater(fitText)
+            onHeightChanged: Qt.callLater(fitText)
+            onWidthChanged: Qt.callLater(fitText)
             onLinkActivated: function (link) {
                 if (/^https?:\/\//i.test(link))
                     Qt.openUrlExternally(link)

@@ -413,8 +413,10 @@ void TnUpdater::installCore(const QByteArray &body)
     if (!renameFile(newPath, executablePath)) {
         qCDebug(lcUpdater) << "error rename new" << newPath << executablePath;
         // The running version stays where it was.
-        if (!renameFile(oldPath, executablePath))
+        if (!renameFile(oldPath, executablePath)) {
             qCDebug(lcUpdater) << "error rename back" << oldPath << executablePath;
+            keepOldCopy(oldPath);
+        }
         updateFailed();
         return;
     }
@@ -423,8 +425,7 @@ void TnUpdater::installCore(const QByteArray &body)
         // The old version goes back in place before the work folder may be cleaned.
         if (!renameFile(executablePath, newPath) || !renameFile(oldPath, executablePath)) {
             qCDebug(lcUpdater) << "error rename back" << oldPath << executablePath;
-            // Unmarked, the folder with the old copy outlives the clean-up at start.
-            QFile::remove(ownFolder + QLatin1Char('/') + QLatin1String(kMarkName));
+            keepOldCopy(oldPath);
         }
         updateFailed();
         return;
@@ -488,6 +489,23 @@ QString TnUpdater::uniqueTmpPath()
     return ownFolder + QLatin1Char('/') + name;
 }
 
+void TnUpdater::keepOldCopy(const QString &oldPath)
+{
+    // Unmarked, the folder with the old copy outlives every clean-up.
+    const QString mark = ownFolder + QLatin1Char('/') + QLatin1String(kMarkName);
+    if (QFileInfo::exists(mark) && !QFile::remove(mark))
+        qCWarning(lcUpdater) << "Work folder mark not removed" << mark;
+    keptCopy = oldPath;
+    qCWarning(lcUpdater) << "The program could not be put back; it is now at" << oldPath;
+}
+
+QString TnUpdater::keptCopyText(const QString &path)
+{
+    return tr("The update failed and the program could not be put back in its place. "
+              "It is now at:\n%1")
+            .arg(QDir::toNativeSeparators(path));
+}
+
 void TnUpdater::updateFailed()
 {
     if (!deprecated) {
@@ -496,8 +514,12 @@ void TnUpdater::updateFailed()
     }
     const QString page = hub->settings ? hub->settings->ownSite + QStringLiteral("/downloads/")
                                        : QString();
-    const QString text = tr("Update false. Deprecated version. Please update ")
+    QString text = tr("Update false. Deprecated version. Please update ")
             + QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toHtmlEscaped(), tr("Tarnex"));
+    if (!keptCopy.isEmpty())
+        text += QStringLiteral("<br><br>")
+                + keptCopyText(keptCopy).toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                 QStringLiteral("<br>"));
     QQuickWindow *splash = hub->splashWin();
     hub->infoDialogShow(splash, text, tr("FATAL"), tr("Close"), 30, int(Qt::WindowModal), true,
                         splash == nullptr, true);

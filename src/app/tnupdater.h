@@ -40,6 +40,10 @@ public:
     static void removeWorkFolder(const QString &executable);
     // The folder this updater made for its copies; empty until it needs one.
     QString workFolder() const { return ownFolder; }
+    // Where the old program is when a failed install could not put it back; else empty.
+    QString oldCopy() const { return keptCopy; }
+    // The words that tell the user so.
+    static QString keptCopyText(const QString &path);
     // Installs the program of a downloaded core archive (its first entry) in place of
     // executablePath and starts it; any other body fails the update.
     void installCore(const QByteArray &body);
@@ -84,6 +88,8 @@ private:
     // A new path inside this updater's own folder (made on first use); empty on failure.
     QString uniqueTmpPath();
     void updateFailed();
+    // The old program stays in the work folder, which is unmarked for it.
+    void keepOldCopy(const QString &oldPath);
 
     QSslConfiguration sslConfiguration() const;
 
@@ -92,6 +98,7 @@ private:
     QString downloadUser;
     QString downloadPassword;
     QString ownFolder;
+    QString keptCopy;
 };
 
 #endif // TNUPDATER_H

@@ -398,6 +398,11 @@ void TnData::startupStep()
                 if (engine)
                     engine->load(QUrl(QStringLiteral("qrc:/qml/TnLogon.qml")));
                 closeRootWin(QStringLiteral("SplashWin"));
+                if (!updateOldCopy.isEmpty()) {
+                    infoDialogShow(rootWin(QStringLiteral("TnLogon")),
+                                   TnUpdater::keptCopyText(updateOldCopy), tr("WARNING"),
+                                   tr("Close"), 0, false);
+                }
             }
             continue;
         }
@@ -418,8 +423,10 @@ void TnData::startupStep()
 
 void TnData::slot_UpdaterDone()
 {
-    if (auto *updater = qobject_cast<TnUpdater *>(sender()))
+    if (auto *updater = qobject_cast<TnUpdater *>(sender())) {
+        updateOldCopy = updater->oldCopy();
         updater->deleteLater();
+    }
     if (updaterDone)
         return;
     updaterDone = true;

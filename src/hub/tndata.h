@@ -1168,6 +1168,8 @@ public:
     bool updateMode = false;
     // The running program's file; the updater works beside it. Tests name their own.
     QString executablePath;
+    // Where a failed update left the old program, shown on the logon window; else empty.
+    QString updateOldCopy;
     bool suspended = false;
     bool closing = false;
     // Cleared by the first audio-device failure: no alert or trade sound plays after it.

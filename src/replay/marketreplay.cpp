@@ -108,6 +108,7 @@ void MarketReplay::start(QObject *win)
     if (started || symList.items.isEmpty() || !hub)
         return;
     started = true;
+    loaded = false;
     emit isStartChanged();
     domWanted = false;
     reset();
@@ -170,7 +171,8 @@ void MarketReplay::start(QObject *win)
 
 void MarketReplay::pause()
 {
-    if (loading || !started)
+    // Until the days are loaded nothing plays: the end of loading starts the clock.
+    if (loading || !started || !loaded)
         return;
     // During a step the clock halts (or runs) from now; the step plays on to its end.
     paused = !paused;
@@ -180,7 +182,7 @@ void MarketReplay::pause()
 
 void MarketReplay::forward(int seconds)
 {
-    if (loading || !started)
+    if (loading || !started || !loaded)
         return;
     if (stepping) {
         // Jumped from where the step in progress ends.
@@ -208,6 +210,7 @@ void MarketReplay::stop()
     pendingForward = 0;
     runTimer(false);
     started = false;
+    loaded = false;
     emit isStartChanged();
     paused = false;
     emit isPauseChanged();
@@ -340,6 +343,8 @@ void MarketReplay::slot_LoadJob()
     // The minute expiry runs from the first minute boundary after the start.
     expiryMinuteMs = clock.toMSecsSinceEpoch() - ((clock.toMSecsSinceEpoch() % 60000) + 60000) % 60000;
     marketTime = clock;
+    loaded = true;
     emit loadFinish();
-    runTimer(true);
+    // A handler of loadFinish may have paused or stopped the replay already.
+    runTimer(started && !paused);
 }

@@ -233,6 +233,8 @@ private:
     bool started = false;
     bool paused = false;
     bool loading = false;
+    // Every day of the range is loaded (set when playback begins, cleared by start and stop).
+    bool loaded = false;
     bool stepping = false;
     QDateTime clock;
     QDateTime endTime;

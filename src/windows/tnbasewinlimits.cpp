@@ -160,9 +160,8 @@ void TnBaseWin::showLocalAlert(SymbolInfoItem *sym, const QUuid &ruleId, const Q
         item.ruleId = ruleId;
         item.symbolId = sym ? sym->id : 0;
         item.symbolName = symbolName;
-        // A window without an instrument of its own (Market Watch) takes the alerted one's.
-        const SymbolInfoItem *clock = symbol ? symbol : sym;
-        item.time = clock ? shiftedNow(clock->utcOffset) : QDateTime();
+        // The raising window's clock; a window without an instrument gives no time.
+        item.time = symbol ? shiftedNow(symbol->utcOffset) : QDateTime();
         item.valueText = text;
         item.className = className;
         item.winName = shortName + titleText;

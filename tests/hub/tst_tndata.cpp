@@ -76,6 +76,8 @@ private slots:
     void workFolderRemoval();
     void userTmpKept_data();
     void userTmpKept();
+    void oldProgramNotPutBack_data();
+    void oldProgramNotPutBack();
 
 private:
     void openLogon();
@@ -1002,6 +1004,142 @@ void tst_TnData::userTmpKept()
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                  | QDir::NoDotAndDotDot, QDir::Name),
              expected);
+}
+
+// The program's path refuses renames into it from the given rename on (1: the program moved
+// away, 2: the new one into place, 3 and 4: back again): a folder stands there. Where the old
+// program cannot be put back, its copy outlives every clean-up and the user is told where.
+void tst_TnData::oldProgramNotPutBack_data()
+{
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<bool>("deprecated");
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("new one not renamed into place, old one put back")
+            << QList<int>{2} << true << false << true;
+    QTest::newRow("new one not renamed into place, old one not put back")
+            << QList<int>{2, 3} << true << false << false;
+    QTest::newRow("new one does not start, old one not put back")
+            << QList<int>{4} << false << false << false;
+    QTest::newRow("deprecated, new one not renamed into place, old one not put back")
+            << QList<int>{2, 3} << true << true << false;
+}
+
+void tst_TnData::oldProgramNotPutBack()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(bool, starts);
+    QFETCH(bool, deprecated);
+    QFETCH(bool, putBack);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString exe = bin + QStringLiteral("/Tarnex");
+    QVERIFY(QDir().mkpath(bin));
+    // A real program in its place.
+    QVERIFY(QFile::copy(QStringLiteral("/bin/true"), exe));
+    QFile original(QStringLiteral("/bin/true"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray program = original.readAll();
+    QCOMPARE(QProcess::execute(exe, {}), 0);
+
+    const QByteArray script("#!/bin/sh\necho \"$1\" > \"$0.ran\"\n");
+    FilePeer files;
+    QVERIFY(files.listen());
+    files.files.insert(QStringLiteral("/u/core.zip"),
+                       zipOf({{QStringLiteral("Tarnex"),
+                               starts ? script : QByteArray("no program, just text\n")}}));
+    if (deprecated)
+        QVERIFY(loadSplash());
+    hub->executablePath = exe;
+    TnUpdater *updater = updaterFor(files).release();
+    QString work;
+    connect(updater, &TnUpdater::sig_Done, this, [&work, updater] { work = updater->workFolder(); });
+    connect(updater, &TnUpdater::sig_Done, hub.get(), &TnData::slot_UpdaterDone);
+    updater->startDetached = [](const QString &p, const QStringList &args) {
+        return QProcess::startDetached(p, args);
+    };
+    updater->exitNow = [] { QFAIL("the process would end"); };
+    int renames = 0;
+    updater->renameFile = [&renames, refused, exe](const QString &from, const QString &to) {
+        ++renames;
+        if (refused.contains(renames)) {
+            if (!QFileInfo::exists(exe))
+                QDir().mkdir(exe);
+        } else if (QFileInfo(exe).isDir()) {
+            QDir().rmdir(exe);
+        }
+        return QFile::rename(from, to);
+    };
+    updater->CheckVer(QStringLiteral("2.82"), deprecated ? QStringLiteral("2.82") : QStringLiteral("2.80"),
+                      QStringLiteral("2.80"), QStringLiteral("6.4.0"),
+                      QStringLiteral("/u/core.zip"), QString());
+    if (deprecated) {
+        QTRY_VERIFY(fatalDialog());
+        work = updater->workFolder();
+    } else {
+        QTRY_VERIFY(hub->updaterDone);
+    }
+    QCOMPARE(renames, starts ? 3 : 4);
+    QVERIFY(!work.isEmpty());
+
+    if (putBack) {
+        QFile now(exe);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), program);
+        QVERIFY(!QFileInfo::exists(work));
+        openLogon();
+        QQuickWindow *logon = hub->rootWin(QStringLiteral("TnLogon"));
+        QVERIFY(logon);
+        QVERIFY(logon->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog")).isEmpty());
+        return;
+    }
+    QVERIFY(!QFileInfo(exe).isFile());
+    // The hub's clean-up and that of any later start keep the old program.
+    TnUpdater::removeWorkFolder(exe);
+    QString kept;
+    for (const QString &name : QDir(work).entryList(QDir::Files)) {
+        QFile file(QDir(work).filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == program)
+            kept = file.fileName();
+    }
+    QVERIFY2(!kept.isEmpty(), qPrintable(work));
+    QVERIFY(QFileInfo(kept).permissions().testFlag(QFileDevice::ExeOwner));
+    QCOMPARE(QProcess::execute(kept, {}), 0);
+
+    const QString words = QStringLiteral("The update failed and the program could not be put back "
+                                         "in its place. It is now at:\n")
+            + kept;
+    QString shown;
+    // The whole message shows: the dialog grows to hold it.
+    const auto whole = [](QQuickWindow *dialog) {
+        QObject *message = dialog->findChild<QObject *>(QStringLiteral("message"));
+        return message && message->property("contentHeight").toReal() > 0
+               && message->property("contentHeight").toReal()
+                          <= message->property("height").toReal();
+    };
+    if (deprecated) {
+        QQuickWindow *dialog = fatalDialog();
+        QTRY_VERIFY(whole(dialog));
+        shown = dialog->property("msgText").toString();
+        QVERIFY(shown.startsWith(QLatin1String("Update false. Deprecated version. Please update ")));
+        dialog->setProperty("closeApp", false);
+    } else {
+        openLogon();
+        QQuickWindow *logon = hub->rootWin(QStringLiteral("TnLogon"));
+        QVERIFY(logon);
+        const auto dialogs = logon->findChildren<QQuickWindow *>(QStringLiteral("InfoDialog"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first()->property("captionText").toString(), QStringLiteral("WARNING"));
+        QTRY_VERIFY(whole(dialogs.first()));
+        shown = dialogs.first()->property("msgText").toString();
+        QCOMPARE(shown, words);
+    }
+    QVERIFY2(shown == words
+                     || shown.endsWith(words.toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                     QStringLiteral("<br>"))),
+             qPrintable(shown));
+    QVERIFY(QFileInfo::exists(kept));
 }
 
 QTEST_MAIN(tst_TnData)

@@ -252,6 +252,8 @@ private slots:
     void failedDayReturnsToIdle_data();
     void failedDayReturnsToIdle();
     void controlsWaitWhileLoading();
+    void controlsWhileDaysAreRequested_data();
+    void controlsWhileDaysAreRequested();
     void clockRules();
     void historyTickMakesNoStatistics();
     void domChunkDecodedOnce();
@@ -954,6 +956,75 @@ void tst_MarketReplay::controlsWaitWhileLoading()
     QSignalSpy started(replay, &MarketReplay::sig_started);
     replay->start(nullptr);
     QCOMPARE(started.count(), 0);
+}
+
+void tst_MarketReplay::controlsWhileDaysAreRequested_data()
+{
+    QTest::addColumn<QString>("control");
+    // The requests in order: trades of Thursday and Friday, then their books.
+    QTest::addColumn<int>("atRequest");
+    QTest::newRow("Pause, first day requested") << "pause" << 0;
+    QTest::newRow("Pause, second day requested") << "pause" << 1;
+    QTest::newRow("Pause, last book requested") << "pause" << 3;
+    QTest::newRow("Jump Forward past the end, first day requested") << "forward" << 0;
+}
+
+// Until the days are loaded there is nothing to pause: playback begins when loading ends,
+// and the paused state always tells whether the clock runs.
+void tst_MarketReplay::controlsWhileDaysAreRequested()
+{
+    QFETCH(QString, control);
+    QFETCH(int, atRequest);
+    addRow(es, kEsContract, QStringLiteral("ES H27"));
+    chart()->answerCharts = false;
+    QSignalSpy paused(replay, &MarketReplay::isPauseChanged);
+    QSignalSpy finished(replay, &MarketReplay::loadFinish);
+    replay->start(nullptr);
+    QVERIFY(replay->isStart());
+    const QDateTime clock = replay->replayClock();
+    for (int i = 0; finished.isEmpty(); ++i) {
+        QVERIFY(i < 4);
+        QTRY_COMPARE(chart()->chartRequests.size(), i + 1);
+        QVERIFY(!replay->isLoading());
+        if (i == atRequest) {
+            if (control == QLatin1String("pause"))
+                replay->pause();
+            else
+                replay->forward(48 * 3600);
+            // Not taken: nothing plays yet.
+            QVERIFY(!replay->isPause());
+            QVERIFY(!ticking);
+            QCOMPARE(replay->replayClock(), clock);
+        }
+        const QJsonObject request = chart()->chartRequests.last();
+        const int sid = request.value(QLatin1String("sid")).toInt();
+        const QDate day = QDate::fromString(request.value(QLatin1String("date")).toString(),
+                                            QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(sid, kEsContract);
+        const int kind = chart()->chartRequestKinds.last();
+        const QString text = kind == 5
+                ? QString::fromLatin1(peermarket::recordedDoMJson(sid, day, 0))
+                : BackendChart::generateTickDay(sid, day);
+        QVERIFY(chart()->answerChart(peer->requestIds().last(), 1, text));
+        QTRY_VERIFY(chart()->chartRequests.size() > i + 1 || !finished.isEmpty());
+    }
+    QCOMPARE(chart()->chartRequests.size(), 4);
+    QCOMPARE(finished.count(), 1);
+    // Playing from the first day's start, not paused.
+    QVERIFY(replay->isStart());
+    QVERIFY(ticking);
+    QVERIFY(!replay->isPause());
+    QCOMPARE(paused.count(), 0);
+    QCOMPARE(replay->replayClock(), clock);
+    QVERIFY(replay->findRow(kEsContract)->ticks.size() > 0);
+    // One press pauses, the next one plays on.
+    replay->pause();
+    QVERIFY(replay->isPause());
+    QVERIFY(!ticking);
+    replay->pause();
+    QVERIFY(!replay->isPause());
+    QVERIFY(ticking);
+    QCOMPARE(paused.count(), 2);
 }
 
 void tst_MarketReplay::clockRules()

@@ -301,6 +301,8 @@ void MarketWatch::selectSymbol(SymbolInfoItem *sym, int param)
     Q_UNUSED(param)
     if (!qmlWin || !sym)
         return;
+    // The window's instrument: its alerts take this instrument's clock.
+    symbol = sym;
     picked = sym;
     // A future is added through the contract box, which picks "-" by itself.
     sym->fillContrModel(&contracts, qmlWin, true, true, 0, QStringLiteral("setContractVisible"));

@@ -4,6 +4,9 @@
 #include "backendchart.h"
 #include "backendgates.h"
 #include "tradingmodels/exchconnmodel.h"
+#include "module/alertlog/alertlog.h"
+#include "module/alertlog/alertlogmodel.h"
+#include "module/alertlog/alertlogmodeltypes.h"
 #include "module/marketwatch/marketwatch.h"
 #include "peerlink.h"
 #include "market/symbolinfoitem.h"
@@ -137,6 +140,8 @@ private slots:
     void connectionFlagsDecideTheStream();
     void priceAlerts_data();
     void priceAlerts();
+    void alertLogTimeOfTheWindow_data();
+    void alertLogTimeOfTheWindow();
     void repeatedPriceRunsNoAlertTest();
     void disabledAlertsAreConsumedSilently();
     void peerDemoAlertLineFiresOnce();
@@ -1133,12 +1138,95 @@ void tst_MarketWatch::priceAlerts()
     QCOMPARE(logged.symbolId, 18301802);
     QCOMPARE(logged.dataType, int(LimitTypes::price));
     QCOMPARE(logged.className, QStringLiteral("MarketWatch"));
-    // The window has no instrument of its own: the alerted one's clock.
-    QVERIFY(logged.time.isValid());
+    // Nothing was picked in the window's selector: it has no instrument, so no time.
+    QVERIFY(!logged.time.isValid());
     // The next save leaves the fired line out; the others stay.
     const QString saved = QString::fromUtf8(hub->lines->toJson());
     QVERIFY(!saved.contains(id.toString(QUuid::WithoutBraces)));
     QCOMPARE(hub->lines->getLineList(18301802, false)->lines.size(), 3);
+    hub->lines->getLineList(18301802, false)->lines.clear();
+}
+
+void tst_MarketWatch::alertLogTimeOfTheWindow_data()
+{
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("now");
+    // The Alert Log's time, as exchange-time fields; invalid: no time.
+    QTest::addColumn<QDateTime>("shown");
+    const QDateTime spring(QDate(2026, 3, 29), QTime(8, 30), QTimeZone::utc());
+    const QDateTime autumn(QDate(2026, 10, 25), QTime(8, 30, 15), QTimeZone::utc());
+    QTest::newRow("nothing picked: no time") << 0 << QByteArray("UTC") << spring << QDateTime();
+    // BTC-USD's row raises the alert; ES, picked last, is the window's instrument (CME).
+    QTest::newRow("ES picked: ES's exchange time") << 100 << QByteArray("UTC") << spring
+            << QDateTime(QDate(2026, 3, 29), QTime(2, 30), QTimeZone::utc());
+    QTest::newRow("ES picked, machine in Europe/Berlin, inside its spring gap")
+            << 100 << QByteArray("Europe/Berlin") << spring
+            << QDateTime(QDate(2026, 3, 29), QTime(2, 30), QTimeZone::utc());
+    QTest::newRow("ES picked, machine in Europe/Berlin, its repeated autumn hour")
+            << 100 << QByteArray("Europe/Berlin") << autumn
+            << QDateTime(QDate(2026, 10, 25), QTime(2, 30, 15), QTimeZone::utc());
+    QTest::newRow("BTC-USD picked, machine in Europe/Berlin") << 18301802
+            << QByteArray("Europe/Berlin") << spring << spring;
+}
+
+// A Market Watch alert is logged with the time of the window's own instrument, the one last
+// picked in its selector, as a chart's alert is; a window without one logs no time.
+void tst_MarketWatch::alertLogTimeOfTheWindow()
+{
+    QFETCH(int, picked);
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, shown);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const qint64 oldOffset = hub->serverTimeOffsetMs;
+    const auto restore = qScopeGuard([this, oldZone, oldOffset] {
+        qputenv("TZ", oldZone);
+        tzset();
+        hub->clock = nullptr;
+        hub->serverTimeOffsetMs = oldOffset;
+    });
+    MarketWatch *mw = mainWatch();
+    SymbolInfoItem *btc = details(18301802);
+    QVERIFY(btc);
+    QCOMPARE(btc->utcOffset, 0);
+    if (picked != 0) {
+        SymbolInfoItem *sym = details(picked);
+        QVERIFY(sym);
+        mw->selectSymbol(sym, 0);
+    }
+    quotedRow(btc);
+    addAlertLine(18301802, 100, 1);
+    hub->alertLog.clear();
+    hub->alertsDisabled = false;
+    hub->soundAvailable = false;
+    hub->serverTimeOffsetMs = 0;
+    hub->clock = [now] { return now; };
+
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("AlertLog"), &page, false);
+    auto *log = qobject_cast<AlertLog *>(page);
+    QVERIFY(log);
+    QTRY_VERIFY(log->qmlWin);
+    QAbstractItemModelTester logTester(log->dataModel(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    trade(18301802, 100, 0);
+    QCOMPARE(hub->alertLog.size(), 1);
+    const AlertLogModel *model = log->dataModel();
+    QCOMPARE(model->rowCount(), 1);
+    const auto text = [model](int column) {
+        return model->data(model->index(0, column), Qt::DisplayRole).toString();
+    };
+    QCOMPARE(text(AlertLogModelTypes::SymbolRole), QStringLiteral("BTC-USD"));
+    QCOMPARE(text(AlertLogModelTypes::TextRole), QStringLiteral("Price Above 100"));
+    QCOMPARE(text(AlertLogModelTypes::TimeRole),
+             shown.isValid() ? shown.toString(AlertLogModel::timeFormat()) : QString());
+    QCOMPARE(hub->alertLog.first().time, shown);
+    QPointer<AlertLog> gone(log);
+    log->qmlWin->close();
+    QTRY_VERIFY(!gone);
     hub->lines->getLineList(18301802, false)->lines.clear();
 }
 
