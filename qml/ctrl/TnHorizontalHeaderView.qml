@@ -18,6 +18,10 @@ HorizontalHeaderView {
     readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
     readonly property bool fixedColumns: !!grid && grid.fitTexts === false
 
+    // Room at each title's left that the sort arrow is drawn in, kept whether a column is
+    // sorted or not: a title never moves nor changes its width with the sort.
+    readonly property real arrowRoom: Math.ceil(2 * (titleMetrics.height + 4 * scale_factor) / 5) + 3
+
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
 
@@ -54,6 +58,11 @@ HorizontalHeaderView {
             if (k.headerCell === true)
                 k.visible = itemAtCell(Qt.point(k.column, 0)) === k
         }
+    }
+
+    FontMetrics {
+        id: titleMetrics
+        font.pixelSize: header.fontSize
     }
 
     Rectangle {
@@ -102,7 +111,7 @@ HorizontalHeaderView {
             // fixed columns a title wider than its column shrinks to fit before it is cut.
             fontSizeMode: header.fixedColumns ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
-            leftPadding: 2
+            leftPadding: header.arrowRoom
             rightPadding: 2
             color: header.textColor
             horizontalAlignment: Text.AlignHCenter
@@ -137,7 +146,8 @@ HorizontalHeaderView {
                 if (cell.column !== header.sortCol || header.sortDir === 0)
                     return
                 const a = height / 3
-                const b = height / 5
+                // Inside the room the titles keep, however high the row.
+                const b = Math.min(height / 5, (header.arrowRoom - 3) / 2)
                 ctx.fillStyle = header.textColor
                 ctx.beginPath()
                 if (header.sortDir === -1) {
