@@ -15,7 +15,9 @@ HorizontalHeaderView {
     property int sortDir: 0
     // The table's whole-column rule over the titles.
     readonly property bool wholeColumns: !!grid && grid.wholeColumns === true
-    readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
+    // Measured after each layout (sweep): a binding over the cells misses cells laid anew.
+    property real shownRight: width
+    readonly property real wholeRight: wholeColumns ? shownRight : width
     readonly property bool fixedColumns: !!grid && grid.fitTexts === false
 
     // Room at each title's left that the sort arrow is drawn in, kept whether a column is
@@ -42,6 +44,8 @@ HorizontalHeaderView {
         sweepLater()
     }
     onContentWidthChanged: sweepLater()
+    onContentXChanged: sweepLater()
+    onWholeColumnsChanged: sweepLater()
     // Widths measured at the old font no longer hold; the texts measure again.
     onFontSizeChanged: if (grid && grid.clearTextNeeds !== undefined) grid.clearTextNeeds()
 
@@ -58,6 +62,12 @@ HorizontalHeaderView {
             if (k.headerCell === true)
                 k.visible = itemAtCell(Qt.point(k.column, 0)) === k
         }
+        if (!wholeColumns)
+            return
+        shownRight = Rows.wholeColumnsRight(header)
+        // The table under it covers the same columns.
+        if (grid && grid.headerRight !== undefined)
+            grid.headerRight = shownRight
     }
 
     FontMetrics {

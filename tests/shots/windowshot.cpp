@@ -2161,6 +2161,7 @@ bool shootReplay(TnData *hub, const QString &out)
         return false;
     }
     sim->qmlWin->setPosition(80, 60);
+    const QSize defaultSize = sim->qmlWin->size();
     sim->qmlWin->resize(1180, 760);
     waitFor([sim] { return !sim->busy; }, 10000);
     MarketReplaySymList *list = replay->symbolList();
@@ -2222,6 +2223,11 @@ bool shootReplay(TnData *hub, const QString &out)
     sim->setCtrlValStr(QStringLiteral("cbTradePage"), QStringLiteral("t"));
     pause(1500);
     ok = save(sim, out + QStringLiteral("/market_replay_trades.png")) && ok;
+    // The positions at the window's default size (market_replay_default.png).
+    sim->qmlWin->resize(defaultSize);
+    sim->setCtrlValStr(QStringLiteral("cbTradePage"), QStringLiteral("p"));
+    pause(1500);
+    ok = save(sim, out + QStringLiteral("/market_replay_default.png")) && ok;
     return ok;
 }
 
@@ -2825,6 +2831,7 @@ bool shootStatement(TnData *hub, const QString &out)
         return false;
     }
     st->qmlWin->setPosition(80, 80);
+    const QSize defaultSize = st->qmlWin->size();
     st->qmlWin->resize(1240, 560);
     st->setCtrlVal(QStringLiteral("cbAccount"), 1001);
     st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("trade"));
@@ -2852,6 +2859,15 @@ bool shootStatement(TnData *hub, const QString &out)
     }
     pause(1500);
     ok = save(st, out + QStringLiteral("/statement_equity.png")) && ok;
+    // The orders page at the window's default size: the column the right edge would cut
+    // is covered until scrolled to (statement_orders_default.png).
+    st->qmlWin->resize(defaultSize);
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("order"));
+    QMetaObject::invokeMethod(st->qmlWin, "applyClick");
+    waitFor([st] { return !st->busy; }, 20000);
+    pause(1500);
+    ok = save(st, out + QStringLiteral("/statement_orders_default.png")) && ok;
     st->qmlWin->close();
     return ok;
 }
@@ -2959,9 +2975,7 @@ bool shootVolJournal(TnData *hub, const QString &out)
         return false;
     }
     vj->qmlWin->setPosition(100, 100);
-    // Wide enough for every title, with room for the date and time, as a user sets it.
-    vj->qmlWin->setWidth(720);
-    vj->setColSize(0, 150);
+    // At its default size, which holds every title.
     vj->setSymbolId(100);
     if (!waitFor([vj] { return vj->symbol != nullptr && vj->rec.idSymbol != 0; }, 10000)) {
         std::fprintf(stderr, "ES was not chosen for the Volume Journal\n");
@@ -3005,13 +3019,17 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
         return false;
     }
     pc->qmlWin->setPosition(80, 80);
-    pc->qmlWin->resize(1300, 420);
     QMetaObject::invokeMethod(pc->findCtrl(QStringLiteral("cbPage")), "setValStr",
                               Q_ARG(QVariant, QStringLiteral("acc")));
     if (!waitFor([pc] { return pc->dataAcc.rowCount() > 0; }, 10000)) {
         std::fprintf(stderr, "no accounts in Position Control\n");
         return false;
     }
+    // The accounts page at the window's default size (position_control_accounts.png).
+    pause(1500);
+    const bool atDefault = save(pc, out + QStringLiteral("/position_control_accounts.png"));
+    pc->qmlWin->resize(1300, 420);
+    pause(500);
     int demoRow = 0;
     for (int r = 0; r < pc->dataAcc.rowCount(); ++r) {
         if (pc->dataAcc.data(pc->dataAcc.index(r, 0), PosCtrlModelTypes::RoleAccId).toInt() == 1001)
@@ -3082,7 +3100,7 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
                      })
          && ok;
     pc->qmlWin->close();
-    return ok;
+    return ok && atDefault;
 }
 
 // ---- Partner report ----
