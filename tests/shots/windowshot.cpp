@@ -3025,9 +3025,9 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
         std::fprintf(stderr, "no accounts in Position Control\n");
         return false;
     }
-    // The accounts page at the window's default size (position_control_accounts.png).
+    // The accounts page at the window's default size (position_control_accounts_default.png).
     pause(1500);
-    const bool atDefault = save(pc, out + QStringLiteral("/position_control_accounts.png"));
+    const bool atDefault = save(pc, out + QStringLiteral("/position_control_accounts_default.png"));
     pc->qmlWin->resize(1300, 420);
     pause(500);
     int demoRow = 0;
