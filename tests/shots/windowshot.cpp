@@ -191,6 +191,61 @@ bool save(TnBaseWin *win, const QString &file)
 
 // The save dialog of a limit template's export, over the documents folder that holds two
 // earlier exports (exp_template_save.png).
+// A name with a per cent sign, hex digits and a hash typed into the save dialog key by key
+// (exp_template_typed.png), then "Save": the file written bears the name as typed.
+bool typeTemplateName(QQuickWindow *save, const QString &docs, const QString &out)
+{
+    const QString typed = QStringLiteral("plan%41 #1");
+    QList<QQuickItem *> todo{save->contentItem()};
+    QQuickItem *field = nullptr;
+    QQuickItem *button = nullptr;
+    while (!todo.isEmpty()) {
+        QQuickItem *i = todo.takeLast();
+        if (i->objectName() == QLatin1String("fileNameTextField"))
+            field = i;
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
+            button = i;
+        todo << i->childItems();
+    }
+    if (!field || !button) {
+        std::fprintf(stderr, "no name field or Save button in the save dialog\n");
+        return false;
+    }
+    field->forceActiveFocus();
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(save, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(save, &release);
+    }
+    pause(800);
+    const QString file = out + QStringLiteral("/exp_template_typed.png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(save->winId()), file});
+    import.waitForFinished(20000);
+    if (import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0)
+        return false;
+    std::printf("%s\n", qPrintable(file));
+    if (field->property("text").toString() != typed) {
+        std::fprintf(stderr, "the save dialog shows \"%s\" for \"%s\"\n",
+                     qPrintable(field->property("text").toString()), qPrintable(typed));
+        return false;
+    }
+    const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, at, button->mapToGlobal(at - button->mapToScene(QPointF())),
+                      Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QGuiApplication::sendEvent(save, &e);
+    }
+    const QString written = docs + QLatin1Char('/') + typed + QStringLiteral(".tnt");
+    if (!waitFor([&written] { return QFileInfo::exists(written); }, 5000)) {
+        std::fprintf(stderr, "no file %s after Save\n", qPrintable(written));
+        return false;
+    }
+    return true;
+}
+
 bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickItem *list,
                        const QString &out)
 {
@@ -221,10 +276,12 @@ bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickI
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(save->winId()), file});
     import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
     if (ok)
         std::printf("%s\n", qPrintable(file));
-    QMetaObject::invokeMethod(save, "reject");
+    ok = typeTemplateName(save, docs, out) && ok;
+    if (save->isVisible())
+        QMetaObject::invokeMethod(save, "reject");
     return ok;
 }
 
