@@ -287,6 +287,105 @@ bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickI
 
 // The template export and import dialog, opened from the main Market Watch's setup menu,
 // on "Snapshot" with the first snapshot selected.
+// "Save Layout" of the main Market Watch over the layout "day6": the name comes selected
+// and "eod6" typed key by key replaces it (layout_name_typed.png). Then the Exp/Imp
+// Template dialog's type list opened, the pointer over a row and out of the list again: no
+// row keeps the pointer's highlight (combo_pointer_left.png).
+bool shootLayoutNameAndCombo(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    const auto findIn = [](QQuickWindow *w, const QString &name) -> QQuickItem * {
+        QList<QQuickItem *> todo{w->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            if (i->objectName() == name)
+                return i;
+            todo << i->childItems();
+        }
+        return nullptr;
+    };
+    const auto typeText = [](QQuickWindow *w, const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(w, &release);
+        }
+    };
+    const auto shoot = [&out](QQuickWindow *w, const QString &name) {
+        const QString file = out + QLatin1Char('/') + name;
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w->winId()), file});
+        import.waitForFinished(20000);
+        const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+        if (ok)
+            std::printf("%s\n", qPrintable(file));
+        return ok;
+    };
+    hub->layoutName = QStringLiteral("day6");
+    mw->layoutMenuProc(QStringLiteral("save"), QString());
+    QQuickWindow *input = nullptr;
+    waitFor([mw, &input] {
+        input = mw->qmlWin->findChild<QQuickWindow *>(QStringLiteral("InputDialog"));
+        return input && input->isExposed();
+    }, 10000);
+    QQuickItem *field = input ? findIn(input, QStringLiteral("inputField")) : nullptr;
+    if (!field || !waitFor([field] { return field->hasActiveFocus(); }, 5000)) {
+        std::fprintf(stderr, "no layout name dialog with its field focused\n");
+        return false;
+    }
+    typeText(input, QStringLiteral("eod6"));
+    pause(800);
+    bool ok = shoot(input, QStringLiteral("layout_name_typed.png"));
+    if (field->property("text").toString() != QLatin1String("eod6")) {
+        std::fprintf(stderr, "the layout name reads \"%s\"\n", qPrintable(field->property("text").toString()));
+        ok = false;
+    }
+    QMetaObject::invokeMethod(input, "answer", Q_ARG(QVariant, false), Q_ARG(QVariant, QString()));
+    pause(500);
+
+    mw->onSetupMenu(QStringLiteral("exp_imp_template"), QString(), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([mw, &dlg] {
+        dlg = mw->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ExpImpTemplateDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    QQuickItem *type = dlg ? findIn(dlg, QStringLiteral("cbType")) : nullptr;
+    if (!type)
+        return false;
+    QMetaObject::invokeMethod(type, "openList");
+    QQuickItem *list = nullptr;
+    waitFor([&] { return (list = findIn(dlg, QStringLiteral("comboList"))) && list->isVisible(); }, 5000);
+    QQuickItem *row = nullptr;
+    if (list)
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+    if (!row) {
+        std::fprintf(stderr, "no open type list\n");
+        return false;
+    }
+    const auto moveTo = [dlg](const QPointF &at) {
+        QMouseEvent e(QEvent::MouseMove, at, at, dlg->mapToGlobal(at.toPoint()), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(dlg, &e);
+    };
+    moveTo(row->mapToScene(QPointF(10, row->height() / 2)));
+    pause(300);
+    const int hovered = type->property("currentUserRow").toInt();
+    moveTo(QPointF(dlg->width() - 10, dlg->height() - 10));
+    pause(800);
+    ok = shoot(dlg, QStringLiteral("combo_pointer_left.png")) && ok;
+    if (hovered != 2 || type->property("currentUserRow").toInt() != type->property("currentIndex").toInt()) {
+        std::fprintf(stderr, "the type list highlights row %d after the pointer left (row %d)\n",
+                     type->property("currentUserRow").toInt(), hovered);
+        ok = false;
+    }
+    QMetaObject::invokeMethod(type, "closeList");
+    dlg->close();
+    return ok;
+}
+
 bool shootTemplateDialog(TnData *hub, const QString &out)
 {
     auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
@@ -3473,6 +3572,8 @@ int main(int argc, char **argv)
         return finish(step("FeeDialogs", shootFeeDialogs(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_TEMPLATE_ONLY"))
         return finish(step("TemplateDialog", shootTemplateDialog(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_LAYOUTNAME_ONLY"))
+        return finish(step("LayoutNameAndCombo", shootLayoutNameAndCombo(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(step("Replay", shootReplay(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))
