@@ -20,9 +20,11 @@ HorizontalHeaderView {
     readonly property real wholeRight: wholeColumns ? shownRight : width
     readonly property bool fixedColumns: !!grid && grid.fitTexts === false
 
+    // A header whose clicks sort the table: its titles keep the sort arrow's room.
+    property bool sortable: false
     // Room at each title's left that the sort arrow is drawn in, kept whether a column is
     // sorted or not: a title never moves nor changes its width with the sort.
-    readonly property real arrowRoom: Math.ceil(2 * (titleMetrics.height + 4 * scale_factor) / 5) + 3
+    readonly property real arrowRoom: sortable ? Math.ceil(2 * (titleMetrics.height + 4 * scale_factor) / 5) + 3 : 2
 
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
@@ -149,7 +151,7 @@ HorizontalHeaderView {
             objectName: "sortArrow"
             width: cell.height
             height: cell.height
-            visible: cell.column === header.sortCol && header.sortDir !== 0 && cell.wide
+            visible: header.sortable && cell.column === header.sortCol && header.sortDir !== 0 && cell.wide
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.reset()
