@@ -90,6 +90,9 @@
 # (server_alert.png) and its delete question (server_alert_delete.png), System News
 # (system_news.png) and an ES chart's contract details dialog opened by Alt+I
 # (chart_contr_spec.png).
+# With TN_SHOT_LAYOUTNAME_ONLY=1: only the main Market Watch's layout name dialog over the
+# layout "day6" with "eod6" typed over the selected name (layout_name_typed.png) and the
+# Exp/Imp Template dialog's type list after the pointer left it (combo_pointer_left.png).
 # With TN_SHOT_SMALL_ONLY=1: only windows at a trader's small sizes and in the Dark style: a
 # DoM made 420 px wide (trading_dom_narrow.png), a trading chart at 800 x 600
 # (chart_trading_800.png), then the chart, the DoM and the Market Watch in the Dark style
@@ -100,6 +103,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
+    printf %s "${TN_SHOT_LAYOUTNAME_ONLY:-}"
     printf %s "${TN_SHOT_SMALL_ONLY:-}"
     # TN_SHOT_LAYERS_ONLY: the chart layers over and under the bars.
     printf %s "${TN_SHOT_LAYERS_ONLY:-}"

@@ -367,6 +367,12 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         onEntered: control.currentUserRow = row.index
+                        // No highlight left where the pointer no longer is: the keys start
+                        // again from the current choice.
+                        onExited: {
+                            if (control.currentUserRow === row.index)
+                                control.currentUserRow = control.currentIndex
+                        }
                         onClicked: {
                             list.currentIndex = row.index
                             control.currentIndex = row.index

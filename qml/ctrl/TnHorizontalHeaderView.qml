@@ -15,8 +15,16 @@ HorizontalHeaderView {
     property int sortDir: 0
     // The table's whole-column rule over the titles.
     readonly property bool wholeColumns: !!grid && grid.wholeColumns === true
-    readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(header) : width
+    // Measured after each layout (sweep): a binding over the cells misses cells laid anew.
+    property real shownRight: width
+    readonly property real wholeRight: wholeColumns ? shownRight : width
     readonly property bool fixedColumns: !!grid && grid.fitTexts === false
+
+    // A header whose clicks sort the table: its titles keep the sort arrow's room.
+    property bool sortable: false
+    // Room at each title's left that the sort arrow is drawn in, kept whether a column is
+    // sorted or not: a title never moves nor changes its width with the sort.
+    readonly property real arrowRoom: sortable ? Math.ceil(2 * (titleMetrics.height + 4 * scale_factor) / 5) + 3 : 2
 
     signal sortClick(int sCol)
     signal doubleClick(int sCol)
@@ -38,6 +46,8 @@ HorizontalHeaderView {
         sweepLater()
     }
     onContentWidthChanged: sweepLater()
+    onContentXChanged: sweepLater()
+    onWholeColumnsChanged: sweepLater()
     // Widths measured at the old font no longer hold; the texts measure again.
     onFontSizeChanged: if (grid && grid.clearTextNeeds !== undefined) grid.clearTextNeeds()
 
@@ -54,6 +64,17 @@ HorizontalHeaderView {
             if (k.headerCell === true)
                 k.visible = itemAtCell(Qt.point(k.column, 0)) === k
         }
+        if (!wholeColumns)
+            return
+        shownRight = Rows.wholeColumnsRight(header)
+        // The table under it covers the same columns.
+        if (grid && grid.headerRight !== undefined)
+            grid.headerRight = shownRight
+    }
+
+    FontMetrics {
+        id: titleMetrics
+        font.pixelSize: header.fontSize
     }
 
     Rectangle {
@@ -102,7 +123,7 @@ HorizontalHeaderView {
             // fixed columns a title wider than its column shrinks to fit before it is cut.
             fontSizeMode: header.fixedColumns ? Text.HorizontalFit : Text.FixedSize
             minimumPixelSize: Math.max(1, Math.round(header.fontSize * 0.6))
-            leftPadding: 2
+            leftPadding: header.arrowRoom
             rightPadding: 2
             color: header.textColor
             horizontalAlignment: Text.AlignHCenter
@@ -130,14 +151,15 @@ HorizontalHeaderView {
             objectName: "sortArrow"
             width: cell.height
             height: cell.height
-            visible: cell.column === header.sortCol && header.sortDir !== 0 && cell.wide
+            visible: header.sortable && cell.column === header.sortCol && header.sortDir !== 0 && cell.wide
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.reset()
                 if (cell.column !== header.sortCol || header.sortDir === 0)
                     return
                 const a = height / 3
-                const b = height / 5
+                // Inside the room the titles keep, however high the row.
+                const b = Math.min(height / 5, (header.arrowRoom - 3) / 2)
                 ctx.fillStyle = header.textColor
                 ctx.beginPath()
                 if (header.sortDir === -1) {

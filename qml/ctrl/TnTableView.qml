@@ -18,7 +18,11 @@ TableView {
     // table's background) until scrolled to. The header over the table follows.
     property bool wholeColumns: false
     property color coverColor: "transparent"
-    readonly property real wholeRight: wholeColumns ? Rows.wholeColumnsRight(table) : width
+    // Measured by the header over the table after each layout; a table without one
+    // measures itself.
+    property real headerRight: -1
+    readonly property real wholeRight: !wholeColumns ? width
+                                       : headerRight >= 0 ? headerRight : Rows.wholeColumnsRight(table)
 
     function hasCtrl() {
         return typeof winCtrl !== "undefined" && !!winCtrl

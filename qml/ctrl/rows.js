@@ -47,9 +47,10 @@ function fitUniform(rowHeight, room) {
 // Right edge, in the view, of the last column a table view shows whole: a column cut by
 // the right edge is covered up to the edge and shows once scrolled to. The view's width
 // while the columns fit, or when the first shown column alone is wider than the view.
+// Read from the cells laid out: a header over an empty table has no content width.
 function wholeColumnsRight(view) {
     const edge = view.width
-    if (view.columns === 0 || view.contentWidth <= edge + 0.5)
+    if (view.columns === 0)
         return edge
     let right = -1
     for (let c = view.leftColumn; c <= view.rightColumn; ++c) {
@@ -58,10 +59,10 @@ function wholeColumnsRight(view) {
             continue
         const r = cell.x + cell.width - view.contentX
         if (r > edge + 0.5)
-            break
+            return right >= 0 ? right : edge
         right = r
     }
-    return right >= 0 ? right : edge
+    return edge
 }
 
 // What whole rows of one height leave of `room`: the bottom margin of a view that fills its

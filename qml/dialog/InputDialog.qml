@@ -41,7 +41,11 @@ TnBaseDialogWin {
         Timer {
             interval: 10
             running: true
-            onTriggered: field.forceActiveFocus()
+            // The initial text selected: typing replaces it.
+            onTriggered: {
+                field.forceActiveFocus()
+                field.selectAll()
+            }
         }
 
         TnBtnBlue {

@@ -482,6 +482,7 @@ TnBaseModuleWin {
                     back2Color: win.lHeaderBack2Color
                     textColor: win.lHeaderTextColor
                     fontSize: win.lFontSize
+                    sortable: true
                     onSortClick: function (col) { if (winCtrl) winCtrl.setSort(col) }
                 }
 

@@ -610,6 +610,9 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tvPos
                     objectName: "tvPos"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1
@@ -656,6 +659,9 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tvOrder
                     objectName: "tvOrder"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1
@@ -698,6 +704,9 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tvAcc
                     objectName: "tvAcc"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1

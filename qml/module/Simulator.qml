@@ -573,6 +573,9 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tvPos
                     objectName: "tvPos"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1
@@ -620,6 +623,9 @@ TnBaseModuleWin {
                 TnTableView {
                     id: tvTrade
                     objectName: "tvTrade"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 1

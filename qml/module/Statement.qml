@@ -249,6 +249,9 @@ TnBaseModuleWin {
         Layout.bottomMargin: header ? Rows.uniformRest(header.height, rectPages.height - header.height - 1) : 0
         Layout.topMargin: 1
         clip: true
+        // A column cut by the right edge is covered until scrolled to: no title shows cut.
+        wholeColumns: true
+        coverColor: win.lBackground1
         contentHeight: header ? header.height * rows : 0
         rowHeightProvider: function (row) { return header ? header.height : 20 }
 

@@ -77,7 +77,7 @@ TnBaseModuleWin {
             winCtrl.exportCSV(win, fileName)
     }
 
-    width: 600
+    width: 760
     height: 600
     pCtrlPanelItem: ctrlPanelItem
     pCtrlSymContract: symContract
@@ -222,12 +222,16 @@ TnBaseModuleWin {
                     back2Color: win.lHeaderBack2Color
                     textColor: win.lHeaderTextColor
                     fontSize: win.lFontSize
+                    sortable: true
                     onSortClick: function (col) { if (winCtrl) winCtrl.setSort(col) }
                 }
 
                 TnTableView {
                     id: tv
                     objectName: "tv"
+                    // A column cut by the right edge is covered until scrolled to.
+                    wholeColumns: true
+                    coverColor: win.lBackground1
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     // Whole rows under the header: the rest of the frame below the last one.
@@ -356,7 +360,8 @@ TnBaseModuleWin {
     }
 
     Component.onCompleted: {
-        width = 600 * scale_factor
+        // Every default column's title in view.
+        width = 760 * scale_factor
         height = 600 * scale_factor
         setWinCenter()
         if (winCtrl) {

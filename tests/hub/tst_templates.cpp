@@ -138,6 +138,7 @@ private slots:
     void dialogImportProposesTheName();
     void dialogExportThroughTheSaveDialog_data();
     void dialogExportThroughTheSaveDialog();
+    void dialogImportThroughTheOpenDialog_data();
     void dialogImportThroughTheOpenDialog();
 
 private:
@@ -783,11 +784,39 @@ void tst_Templates::dialogExportThroughTheSaveDialog_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain name") << QStringLiteral("big") << QStringLiteral("big.tnt");
+    // A file already there under the name a URL reading of the typed text gives: it stays.
+    QTest::addColumn<QString>("decoy");
+    // The folder the dialog shows, inside the test's folder.
+    QTest::addColumn<QString>("folder");
+    // The file of that name is clicked in the dialog's list, after a name was typed.
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("plain name") << QStringLiteral("big") << QStringLiteral("big.tnt") << QString() << QString() << false;
     QTest::newRow("space and per cent")
-            << QStringLiteral("big 1 50%") << QStringLiteral("big 1 50%.tnt");
+            << QStringLiteral("big 1 50%") << QStringLiteral("big 1 50%.tnt") << QString() << QString() << false;
+    QTest::newRow("per cent and hex digits")
+            << QStringLiteral("plan%41") << QStringLiteral("plan%41.tnt") << QStringLiteral("planA.tnt") << QString() << false;
+    QTest::newRow("per cent and a high byte")
+            << QStringLiteral("up%E9") << QStringLiteral("up%E9.tnt") << QString() << QString() << false;
+    QTest::newRow("encoded slash")
+            << QStringLiteral("a%2Fb") << QStringLiteral("a%2Fb.tnt") << QStringLiteral("a/b.tnt") << QString() << false;
+    QTest::newRow("encoded per cent")
+            << QStringLiteral("x%2541") << QStringLiteral("x%2541.tnt") << QStringLiteral("x%41.tnt") << QString() << false;
+    QTest::newRow("hash") << QStringLiteral("a#b") << QStringLiteral("a#b.tnt") << QStringLiteral("a.tnt") << QString() << false;
+    QTest::newRow("question mark")
+            << QStringLiteral("why?not") << QStringLiteral("why?not.tnt") << QStringLiteral("why.tnt") << QString() << false;
+    QTest::newRow("leading and inner spaces")
+            << QStringLiteral(" a  b") << QStringLiteral(" a  b.tnt") << QString() << QString() << false;
+    QTest::newRow("non-ASCII") << QStringLiteral("Übersicht é €") << QStringLiteral("Übersicht é €.tnt")
+                               << QString() << QString() << false;
+    QTest::newRow("folder of per cent and hash")
+            << QStringLiteral("day") << QStringLiteral("f%41 #1/day.tnt") << QString()
+            << QStringLiteral("f%41 #1") << false;
+    QTest::newRow("own suffix") << QStringLiteral("v1.2") << QStringLiteral("v1.2") << QString() << QString() << false;
+    QTest::newRow("picked file of per cent and hash")
+            << QStringLiteral("p%41 #x.tnt") << QStringLiteral("pick/p%41 #x.tnt")
+            << QStringLiteral("pick/pA.tnt") << QStringLiteral("pick") << true;
     // A name typed and erased again: "Save" writes nothing and shows nothing.
-    QTest::newRow("name erased") << QStringLiteral("x\b") << QString();
+    QTest::newRow("name erased") << QStringLiteral("x\b") << QString() << QString() << QString() << false;
 }
 
 // The whole path a user takes: a row, "Export", a name typed into the save dialog, "Save".
@@ -795,6 +824,18 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    QFETCH(QString, decoy);
+    QFETCH(QString, folder);
+    QFETCH(bool, picked);
+    const QString shown = dir.filePath(folder);
+    QVERIFY(QDir().mkpath(shown));
+    if (picked)
+        QVERIFY(writeAll(dir.filePath(written), "old"));
+    const QString decoyPath = dir.filePath(decoy);
+    if (!decoy.isEmpty()) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(decoyPath).path()));
+        QVERIFY(writeAll(decoyPath, "keep"));
+    }
     QObject *dlg = openDialog();
     QVERIFY(dlg);
     QQuickItem *list = item(dlg, QStringLiteral("templateList"));
@@ -809,7 +850,7 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     QCOMPARE(host->title(), QStringLiteral("Save Template"));
     QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("saveFileDialog"));
     QVERIFY(fileDialog);
-    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(shown));
 
     QQuickItem *field = nullptr;
     QTRY_VERIFY((field = findItem(host->contentItem(), QStringLiteral("fileNameTextField"))));
@@ -822,17 +863,44 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     QTRY_VERIFY(panel->width() >= panel->implicitWidth() && panel->width() > 0);
     QVERIFY(panel->height() >= panel->implicitHeight());
 
-    // Typed, then "Save" at once: no Return needed.
-    click(field);
-    QTRY_VERIFY(field->hasActiveFocus());
-    for (const QChar c : typed) {
-        if (c == QLatin1Char('\b'))
+    if (picked) {
+        // A name typed first gives way to the file clicked.
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(host, Qt::Key_Z);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("z"));
+        QQuickItem *row = nullptr;
+        const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *i) {
+            if (i->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                && i->property("fileName").toString() == typed)
+                row = i;
+            for (QQuickItem *child : i->childItems())
+                findRow(child);
+        };
+        QTRY_VERIFY((findRow(host->contentItem()), row && row->isVisible()));
+        click(row);
+    } else {
+        // Typed, then "Save" at once: no Return needed.
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+    }
+    for (const QChar c : picked ? QString() : typed) {
+        if (c == QLatin1Char('\b')) {
             QTest::keyClick(host, Qt::Key_Backspace);
-        else
-            QTest::keyClick(host, c.toLatin1());
+        } else {
+            // As a keyboard gives it: the key and the character it types.
+            const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, host, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, host, key, QString(c), Qt::NoModifier);
+        }
     }
     QCOMPARE(field->property("text").toString(), written.isEmpty() ? QString() : typed);
-    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    // Tab ends the field's editing: the name stays as typed.
+    QTest::keyClick(host, Qt::Key_Tab);
+    QTRY_VERIFY(!field->hasActiveFocus());
+    QCOMPARE(field->property("text").toString(), written.isEmpty() ? QString() : typed);
+    QStringList before = QDir(shown).entryList(QDir::Files);
+    before.removeOne(QFileInfo(written).fileName());
     QQuickItem *save = nullptr;
     const std::function<void(QQuickItem *)> findSave = [&](QQuickItem *i) {
         if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
@@ -848,7 +916,7 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
 
     if (written.isEmpty()) {
         QTRY_VERIFY(!loader->property("active").toBool());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QCOMPARE(QDir(shown).entryList(QDir::Files), before);
         QVERIFY(dialogs(dlg).isEmpty());
         return;
     }
@@ -858,11 +926,42 @@ void tst_Templates::dialogExportThroughTheSaveDialog()
     QCOMPARE(unpackFile(path).ttype, QStringLiteral("l"));
     QVERIFY(dialogs(dlg).isEmpty());
     QTRY_VERIFY(!loader->property("active").toBool());
+    // The one file written is the one typed.
+    QStringList after = QDir(shown).entryList(QDir::Files);
+    after.removeOne(QFileInfo(path).fileName());
+    QCOMPARE(after, before);
+    if (!decoy.isEmpty())
+        QCOMPARE(readAll(decoyPath), QByteArray("keep"));
+    QFile::remove(path);
+    if (!decoy.isEmpty())
+        QFile::remove(decoyPath);
 }
 
-// "Import", a click on a template file and "Open": the name is asked for.
+void tst_Templates::dialogImportThroughTheOpenDialog_data()
+{
+    QTest::addColumn<QString>("file");
+    // Another template beside it, under the name a URL reading of the file's name gives.
+    QTest::addColumn<QString>("decoy");
+    QTest::newRow("plain name") << QStringLiteral("tarnex.tnt") << QString();
+    QTest::newRow("per cent and hex digits")
+            << QStringLiteral("plan%41.tnt") << QStringLiteral("planA.tnt");
+    QTest::newRow("hash") << QStringLiteral("a#b.tnt") << QStringLiteral("a");
+    QTest::newRow("question mark") << QStringLiteral("why?not.tnt") << QStringLiteral("why");
+    QTest::newRow("non-ASCII and spaces")
+            << QStringLiteral("Übersicht  é.tnt") << QStringLiteral("Übersicht  é");
+}
+
+// "Import", a click on a template file and "Open": the file clicked is read, its name asked for.
 void tst_Templates::dialogImportThroughTheOpenDialog()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, decoy);
+    QDir folder(dir.filePath(QStringLiteral("open")));
+    QVERIFY(folder.removeRecursively() && folder.mkpath(folder.path()));
+    const QString path = folder.filePath(file);
+    QVERIFY(QFile::copy(fixture(QStringLiteral("tarnex.tnt")), path));
+    if (!decoy.isEmpty())
+        QVERIFY(QFile::copy(fixture(QStringLiteral("limit_vol.tnt")), folder.filePath(decoy)));
     QObject *dlg = openDialog();
     QVERIFY(dlg);
     click(item(dlg, QStringLiteral("btnImport")));
@@ -872,12 +971,12 @@ void tst_Templates::dialogImportThroughTheOpenDialog()
     QCOMPARE(host->title(), QStringLiteral("Choose a template file"));
     QObject *fileDialog = host->findChild<QObject *>(QStringLiteral("fDialog"));
     QVERIFY(fileDialog);
-    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(fixture(QString())));
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
 
     QQuickItem *row = nullptr;
     const std::function<void(QQuickItem *)> findRow = [&](QQuickItem *i) {
         if (i->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-            && i->property("fileName").toString() == QLatin1String("tarnex.tnt"))
+            && i->property("fileName").toString() == file)
             row = i;
         for (QQuickItem *child : i->childItems())
             findRow(child);
@@ -912,6 +1011,7 @@ void tst_Templates::dialogImportThroughTheOpenDialog()
         return input != nullptr;
     }());
     QCOMPARE(input->property("msgText").toString(), QStringLiteral("imp Five days"));
+    QCOMPARE(dlg->property("loadFileName").toUrl().toLocalFile(), path);
     QVERIFY(dialogs(dlg).isEmpty());
     QTRY_VERIFY(!host->isVisible());
 }

@@ -112,6 +112,8 @@ private slots:
     void layoutTexts();
     void tableWindowsShowWholeRows_data();
     void tableWindowsShowWholeRows();
+    void headersWholeAtDefaultWidth_data();
+    void headersWholeAtDefaultWidth();
 
     void alertLogFilters_data();
     void alertLogFilters();
@@ -323,6 +325,113 @@ void tst_TableWin::tableWindowsShowWholeRows()
                  qPrintable(QStringLiteral("table %1 for rows of %2 in %3")
                                     .arg(tv->height()).arg(h).arg(room)));
     page->qmlWin->close();
+}
+
+void tst_TableWin::headersWholeAtDefaultWidth_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("pageBox");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("header");
+    // Every column in view, not only whole where shown.
+    QTest::addColumn<bool>("allInView");
+    const auto row = [](const char *tag, const char *window, const char *box, const char *page,
+                        const char *header, bool all) {
+        QTest::newRow(tag) << QString::fromLatin1(window) << QString::fromLatin1(box)
+                           << QString::fromLatin1(page) << QString::fromLatin1(header) << all;
+    };
+    row("Volume Journal", "VolJournal", "", "", "tvHeader", true);
+    row("Statement orders", "Statement", "cbPage", "order", "tvOrderHeader", false);
+    row("Statement positions", "Statement", "cbPage", "pos", "tvPosHeader", false);
+    row("Position Control positions", "PositionControl", "cbPage", "pos", "tvPosHeader", true);
+    row("Position Control orders", "PositionControl", "cbPage", "order", "tvOrderHeader", false);
+    row("Position Control accounts", "PositionControl", "cbPage", "acc", "tvAccHeader", false);
+    row("replay positions", "Simulator", "cbTradePage", "p", "tvPosHeader", false);
+    row("replay trades", "Simulator", "cbTradePage", "t", "tvTradeHeader", false);
+}
+
+// At a window's default size in the program's face every title shown is whole: as wide as
+// its column needs, and no column runs past the header's shown edge.
+void tst_TableWin::headersWholeAtDefaultWidth()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, pageBox);
+    QFETCH(QString, page);
+    QFETCH(QString, header);
+    QFETCH(bool, allInView);
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf")) >= 0);
+    const QFont before = QGuiApplication::font();
+    const auto restore = qScopeGuard([before] { QGuiApplication::setFont(before); });
+    QFont roboto(QStringLiteral("Roboto"), 12);
+    roboto.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    QGuiApplication::setFont(roboto);
+
+    TnBaseWin *win = nullptr;
+    hub->runComponent(window, &win, false);
+    QVERIFY(win);
+    QTRY_VERIFY(win->qmlWin);
+    if (!pageBox.isEmpty()) {
+        QObject *box = win->findCtrl(pageBox);
+        QVERIFY(box);
+        QMetaObject::invokeMethod(box, "setValStr", Q_ARG(QVariant, page));
+    }
+    auto *head = qobject_cast<QQuickItem *>(win->findCtrl(header));
+    QVERIFY(head);
+    QTRY_VERIFY(head->isVisible() && head->width() > 0 && head->height() > 0);
+    const auto cells = [head] {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *c : head->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (c->property("headerCell").toBool() && c->isVisible() && c->width() > 1)
+                shown << c;
+        }
+        return shown;
+    };
+    const int columns = head->property("columns").toInt();
+    QVERIFY(columns > 0);
+    // Until the columns have taken their titles' widths and the header its shown edge.
+    const auto problem = [&]() -> QString {
+        const qreal edge = head->property("wholeRight").toReal();
+        const qreal contentX = head->property("contentX").toReal();
+        int inView = 0;
+        for (QQuickItem *c : cells()) {
+            QQuickItem *caption = nullptr;
+            for (QQuickItem *k : c->childItems())
+                if (k->objectName() == QLatin1String("caption"))
+                    caption = k;
+            if (!caption)
+                return QStringLiteral("a cell without a title");
+            const QString title = caption->property("text").toString();
+            const qreal left = c->x() - contentX;
+            const qreal right = left + c->width();
+            if (caption->implicitWidth() > c->width() + 0.5)
+                return QStringLiteral("\"%1\" needs %2 in %3")
+                        .arg(title).arg(caption->implicitWidth()).arg(c->width());
+            if (left < edge - 0.5 && right > edge + 0.5)
+                return QStringLiteral("\"%1\" cut at %2 (%3 to %4)")
+                        .arg(title).arg(edge).arg(left).arg(right);
+            if (right <= edge + 0.5)
+                ++inView;
+        }
+        if (inView == 0)
+            return QStringLiteral("no title shown");
+        // The rows are covered where the titles are.
+        const qreal rowsEdge = head->property("grid").value<QObject *>()->property("wholeRight").toReal();
+        if (qAbs(rowsEdge - edge) > 0.5)
+            return QStringLiteral("titles shown to %1, rows to %2").arg(edge).arg(rowsEdge);
+        const QString table = head->property("grid").value<QObject *>()->objectName();
+        int wide = 0;
+        for (int col = 0; col < columns; ++col) {
+            int w = 0;
+            QMetaObject::invokeMethod(win, "getColSize", Q_RETURN_ARG(int, w), Q_ARG(int, col),
+                                      Q_ARG(QString, table));
+            wide += w > 1 ? 1 : 0;
+        }
+        if (allInView && inView < wide)
+            return QStringLiteral("%1 of %2 titles in view").arg(inView).arg(wide);
+        return QString();
+    };
+    QTRY_VERIFY2(problem().isEmpty(), qPrintable(problem()));
+    win->qmlWin->close();
 }
 
 void tst_TableWin::settingsReply_data()

@@ -197,6 +197,61 @@ bool save(TnBaseWin *win, const QString &file)
 
 // The save dialog of a limit template's export, over the documents folder that holds two
 // earlier exports (exp_template_save.png).
+// A name with a per cent sign, hex digits and a hash typed into the save dialog key by key
+// (exp_template_typed.png), then "Save": the file written bears the name as typed.
+bool typeTemplateName(QQuickWindow *save, const QString &docs, const QString &out)
+{
+    const QString typed = QStringLiteral("plan%41 #1");
+    QList<QQuickItem *> todo{save->contentItem()};
+    QQuickItem *field = nullptr;
+    QQuickItem *button = nullptr;
+    while (!todo.isEmpty()) {
+        QQuickItem *i = todo.takeLast();
+        if (i->objectName() == QLatin1String("fileNameTextField"))
+            field = i;
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == QLatin1String("Save"))
+            button = i;
+        todo << i->childItems();
+    }
+    if (!field || !button) {
+        std::fprintf(stderr, "no name field or Save button in the save dialog\n");
+        return false;
+    }
+    field->forceActiveFocus();
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(save, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(save, &release);
+    }
+    pause(800);
+    const QString file = out + QStringLiteral("/exp_template_typed.png");
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(save->winId()), file});
+    import.waitForFinished(20000);
+    if (import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0)
+        return false;
+    std::printf("%s\n", qPrintable(file));
+    if (field->property("text").toString() != typed) {
+        std::fprintf(stderr, "the save dialog shows \"%s\" for \"%s\"\n",
+                     qPrintable(field->property("text").toString()), qPrintable(typed));
+        return false;
+    }
+    const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, at, button->mapToGlobal(at - button->mapToScene(QPointF())),
+                      Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QGuiApplication::sendEvent(save, &e);
+    }
+    const QString written = docs + QLatin1Char('/') + typed + QStringLiteral(".tnt");
+    if (!waitFor([&written] { return QFileInfo::exists(written); }, 5000)) {
+        std::fprintf(stderr, "no file %s after Save\n", qPrintable(written));
+        return false;
+    }
+    return true;
+}
+
 bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickItem *list,
                        const QString &out)
 {
@@ -227,15 +282,116 @@ bool shootTemplateSave(TnData *hub, QQuickWindow *dlg, QQuickItem *type, QQuickI
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(save->winId()), file});
     import.waitForFinished(20000);
-    const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+    bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
     if (ok)
         std::printf("%s\n", qPrintable(file));
-    QMetaObject::invokeMethod(save, "reject");
+    ok = typeTemplateName(save, docs, out) && ok;
+    if (save->isVisible())
+        QMetaObject::invokeMethod(save, "reject");
     return ok;
 }
 
 // The template export and import dialog, opened from the main Market Watch's setup menu,
 // on "Snapshot" with the first snapshot selected.
+// "Save Layout" of the main Market Watch over the layout "day6": the name comes selected
+// and "eod6" typed key by key replaces it (layout_name_typed.png). Then the Exp/Imp
+// Template dialog's type list opened, the pointer over a row and out of the list again: no
+// row keeps the pointer's highlight (combo_pointer_left.png).
+bool shootLayoutNameAndCombo(TnData *hub, const QString &out)
+{
+    auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
+    if (!mw || !mw->qmlWin)
+        return false;
+    const auto findIn = [](QQuickWindow *w, const QString &name) -> QQuickItem * {
+        QList<QQuickItem *> todo{w->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            if (i->objectName() == name)
+                return i;
+            todo << i->childItems();
+        }
+        return nullptr;
+    };
+    const auto typeText = [](QQuickWindow *w, const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(w, &release);
+        }
+    };
+    const auto shoot = [&out](QQuickWindow *w, const QString &name) {
+        const QString file = out + QLatin1Char('/') + name;
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(w->winId()), file});
+        import.waitForFinished(20000);
+        const bool ok = import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0;
+        if (ok)
+            std::printf("%s\n", qPrintable(file));
+        return ok;
+    };
+    hub->layoutName = QStringLiteral("day6");
+    mw->layoutMenuProc(QStringLiteral("save"), QString());
+    QQuickWindow *input = nullptr;
+    waitFor([mw, &input] {
+        input = mw->qmlWin->findChild<QQuickWindow *>(QStringLiteral("InputDialog"));
+        return input && input->isExposed();
+    }, 10000);
+    QQuickItem *field = input ? findIn(input, QStringLiteral("inputField")) : nullptr;
+    if (!field || !waitFor([field] { return field->hasActiveFocus(); }, 5000)) {
+        std::fprintf(stderr, "no layout name dialog with its field focused\n");
+        return false;
+    }
+    typeText(input, QStringLiteral("eod6"));
+    pause(800);
+    bool ok = shoot(input, QStringLiteral("layout_name_typed.png"));
+    if (field->property("text").toString() != QLatin1String("eod6")) {
+        std::fprintf(stderr, "the layout name reads \"%s\"\n", qPrintable(field->property("text").toString()));
+        ok = false;
+    }
+    QMetaObject::invokeMethod(input, "answer", Q_ARG(QVariant, false), Q_ARG(QVariant, QString()));
+    pause(500);
+
+    mw->onSetupMenu(QStringLiteral("exp_imp_template"), QString(), 0);
+    QQuickWindow *dlg = nullptr;
+    waitFor([mw, &dlg] {
+        dlg = mw->qmlWin->findChild<QQuickWindow *>(QStringLiteral("ExpImpTemplateDialog"));
+        return dlg && dlg->isExposed();
+    }, 10000);
+    QQuickItem *type = dlg ? findIn(dlg, QStringLiteral("cbType")) : nullptr;
+    if (!type)
+        return false;
+    QMetaObject::invokeMethod(type, "openList");
+    QQuickItem *list = nullptr;
+    waitFor([&] { return (list = findIn(dlg, QStringLiteral("comboList"))) && list->isVisible(); }, 5000);
+    QQuickItem *row = nullptr;
+    if (list)
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+    if (!row) {
+        std::fprintf(stderr, "no open type list\n");
+        return false;
+    }
+    const auto moveTo = [dlg](const QPointF &at) {
+        QMouseEvent e(QEvent::MouseMove, at, at, dlg->mapToGlobal(at.toPoint()), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(dlg, &e);
+    };
+    moveTo(row->mapToScene(QPointF(10, row->height() / 2)));
+    pause(300);
+    const int hovered = type->property("currentUserRow").toInt();
+    moveTo(QPointF(dlg->width() - 10, dlg->height() - 10));
+    pause(800);
+    ok = shoot(dlg, QStringLiteral("combo_pointer_left.png")) && ok;
+    if (hovered != 2 || type->property("currentUserRow").toInt() != type->property("currentIndex").toInt()) {
+        std::fprintf(stderr, "the type list highlights row %d after the pointer left (row %d)\n",
+                     type->property("currentUserRow").toInt(), hovered);
+        ok = false;
+    }
+    QMetaObject::invokeMethod(type, "closeList");
+    dlg->close();
+    return ok;
+}
+
 bool shootTemplateDialog(TnData *hub, const QString &out)
 {
     auto *mw = qobject_cast<MarketWatch *>(hub->mainMarketWatch);
@@ -2269,6 +2425,7 @@ bool shootReplay(TnData *hub, const QString &out)
         return false;
     }
     sim->qmlWin->setPosition(80, 60);
+    const QSize defaultSize = sim->qmlWin->size();
     sim->qmlWin->resize(1180, 760);
     waitFor([sim] { return !sim->busy; }, 10000);
     MarketReplaySymList *list = replay->symbolList();
@@ -2330,6 +2487,11 @@ bool shootReplay(TnData *hub, const QString &out)
     sim->setCtrlValStr(QStringLiteral("cbTradePage"), QStringLiteral("t"));
     pause(1500);
     ok = save(sim, out + QStringLiteral("/market_replay_trades.png")) && ok;
+    // The positions at the window's default size (market_replay_default.png).
+    sim->qmlWin->resize(defaultSize);
+    sim->setCtrlValStr(QStringLiteral("cbTradePage"), QStringLiteral("p"));
+    pause(1500);
+    ok = save(sim, out + QStringLiteral("/market_replay_default.png")) && ok;
     return ok;
 }
 
@@ -2933,6 +3095,7 @@ bool shootStatement(TnData *hub, const QString &out)
         return false;
     }
     st->qmlWin->setPosition(80, 80);
+    const QSize defaultSize = st->qmlWin->size();
     st->qmlWin->resize(1240, 560);
     st->setCtrlVal(QStringLiteral("cbAccount"), 1001);
     st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("trade"));
@@ -2960,6 +3123,15 @@ bool shootStatement(TnData *hub, const QString &out)
     }
     pause(1500);
     ok = save(st, out + QStringLiteral("/statement_equity.png")) && ok;
+    // The orders page at the window's default size: the column the right edge would cut
+    // is covered until scrolled to (statement_orders_default.png).
+    st->qmlWin->resize(defaultSize);
+    st->setCtrlVal(QStringLiteral("cbAccount"), 1001);
+    st->setCtrlValStr(QStringLiteral("cbPage"), QStringLiteral("order"));
+    QMetaObject::invokeMethod(st->qmlWin, "applyClick");
+    waitFor([st] { return !st->busy; }, 20000);
+    pause(1500);
+    ok = save(st, out + QStringLiteral("/statement_orders_default.png")) && ok;
     st->qmlWin->close();
     return ok;
 }
@@ -3067,9 +3239,7 @@ bool shootVolJournal(TnData *hub, const QString &out)
         return false;
     }
     vj->qmlWin->setPosition(100, 100);
-    // Wide enough for every title, with room for the date and time, as a user sets it.
-    vj->qmlWin->setWidth(720);
-    vj->setColSize(0, 150);
+    // At its default size, which holds every title.
     vj->setSymbolId(100);
     if (!waitFor([vj] { return vj->symbol != nullptr && vj->rec.idSymbol != 0; }, 10000)) {
         std::fprintf(stderr, "ES was not chosen for the Volume Journal\n");
@@ -3113,13 +3283,17 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
         return false;
     }
     pc->qmlWin->setPosition(80, 80);
-    pc->qmlWin->resize(1300, 420);
     QMetaObject::invokeMethod(pc->findCtrl(QStringLiteral("cbPage")), "setValStr",
                               Q_ARG(QVariant, QStringLiteral("acc")));
     if (!waitFor([pc] { return pc->dataAcc.rowCount() > 0; }, 10000)) {
         std::fprintf(stderr, "no accounts in Position Control\n");
         return false;
     }
+    // The accounts page at the window's default size (position_control_accounts_default.png).
+    pause(1500);
+    const bool atDefault = save(pc, out + QStringLiteral("/position_control_accounts_default.png"));
+    pc->qmlWin->resize(1300, 420);
+    pause(500);
     int demoRow = 0;
     for (int r = 0; r < pc->dataAcc.rowCount(); ++r) {
         if (pc->dataAcc.data(pc->dataAcc.index(r, 0), PosCtrlModelTypes::RoleAccId).toInt() == 1001)
@@ -3190,7 +3364,7 @@ bool shootAccountDialogs(TnData *hub, const QString &out)
                      })
          && ok;
     pc->qmlWin->close();
-    return ok;
+    return ok && atDefault;
 }
 
 // ---- Account texts ----
@@ -3865,6 +4039,8 @@ int main(int argc, char **argv)
         return finish(step("FeeDialogs", shootFeeDialogs(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_TEMPLATE_ONLY"))
         return finish(step("TemplateDialog", shootTemplateDialog(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_LAYOUTNAME_ONLY"))
+        return finish(step("LayoutNameAndCombo", shootLayoutNameAndCombo(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_REPLAY_ONLY"))
         return finish(step("Replay", shootReplay(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_MULTI_ONLY"))

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import TnStyle 1.0
 import "../../../qml/ctrl"
 
 // The drop-down selector over a core id/name model and over a QML list.
@@ -228,6 +229,48 @@ Item {
             qmlList.setProperty(1, "rname", "Night")
             compare(strCombo.currentText, "Dark")
             qmlList.setProperty(1, "rname", "Dark")
+        }
+
+        // Rows drawn in the pointer's highlight colour.
+        function highlightedRows(list) {
+            const rows = []
+            for (let k = 0; k < list.count; ++k) {
+                if (Qt.colorEqual(list.itemAtIndex(k).color, TnStyle.colorTextSelectionBack))
+                    rows.push(k)
+            }
+            return rows
+        }
+
+        // Only the row under the pointer is highlighted: none once the pointer has left the
+        // list, and the keys start again from the current choice.
+        function test_highlightFollowsThePointer_data() {
+            return [
+                { tag: "nothing chosen, pointer left", chosen: -1, path: [1], left: true, shown: [], keyRow: -1 },
+                { tag: "a row chosen, pointer left", chosen: 0, path: [2], left: true, shown: [], keyRow: 0 },
+                { tag: "row to row", chosen: -1, path: [0, 2], left: false, shown: [2], keyRow: 2 },
+                { tag: "row to row and out", chosen: 1, path: [0, 2, 1, 0], left: true, shown: [], keyRow: 1 },
+                { tag: "over the chosen row", chosen: 1, path: [1], left: false, shown: [], keyRow: 1 },
+            ]
+        }
+
+        function test_highlightFollowsThePointer(data) {
+            if (data.chosen >= 0)
+                combo.setIndex(data.chosen)
+            mouseClick(combo, 20, 15)
+            tryCompare(combo, "listOpen", true)
+            const list = findChild(combo, "comboList")
+            compare(highlightedRows(list), [])
+            for (const k of data.path) {
+                const row = list.itemAtIndex(k)
+                mouseMove(row, 10, row.height / 2)
+                compare(combo.currentUserRow, k)
+            }
+            if (data.left)
+                mouseMove(root, root.width - 5, root.height - 5)
+            compare(highlightedRows(list), data.shown)
+            compare(combo.currentUserRow, data.keyRow)
+            combo.closeList()
+            tryCompare(combo, "listOpen", false)
         }
 
         function test_readOnlyDoesNotOpen() {

@@ -322,6 +322,33 @@ TestCase {
         waitGone("InputDialog")
     }
 
+    // The initial text comes selected: what is typed replaces it, as a name proposed for
+    // saving a layout is replaced by the new one.
+    function test_inputTypingReplacesInitialText_data() {
+        return [
+            { tag: "layout name", initial: "day6", typed: "eod6" },
+            { tag: "empty start", initial: "", typed: "eod6" },
+            { tag: "import name", initial: "imp Five days", typed: "Week" },
+        ]
+    }
+
+    function test_inputTypingReplacesInitialText(data) {
+        parentWin.inputDialogShow("save_layout", data.initial, "LAYOUT NAME")
+        const d = dialog("InputDialog")
+        d.requestActivate()
+        tryVerify(function () { return d.active }, 1000)
+        const field = findChild(d, "inputField")
+        tryVerify(function () { return field.activeFocus }, 1000, "the field takes the focus")
+        compare(field.selectedText, data.initial)
+        for (let k = 0; k < data.typed.length; ++k)
+            keyClick(data.typed[k])
+        compare(field.text, data.typed)
+        keyClick(Qt.Key_Return)
+        compare(inputSpy.count, 1)
+        compare(inputSpy.signalArguments[0][0], "save_layout")
+        compare(inputSpy.signalArguments[0][2], data.typed)
+    }
+
     function test_inputPassword() {
         parentWin.inputDialogShow("pwd", "", "Password", Qt.WindowModal, true)
         const d = dialog("InputDialog")

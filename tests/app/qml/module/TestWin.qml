@@ -48,6 +48,7 @@ TnBaseModuleWin {
         fontSize: 14
         grid: tv
         model: win.winCtrl ? win.winCtrl.p_HeaderModel : null
+        sortable: true
         onSortClick: function (sCol) { if (win.winCtrl) win.winCtrl.setSort(sCol) }
     }
 

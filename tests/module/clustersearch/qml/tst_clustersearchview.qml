@@ -350,6 +350,109 @@ TestCase {
         compare(header.sortDir, 1)
     }
 
+    // The title's left end and the sort arrow's right corner, as the cell draws them.
+    function titleLeft(caption) {
+        const inner = caption.width - caption.leftPadding - caption.rightPadding
+        return caption.x + caption.leftPadding + Math.max(0, (inner - caption.contentWidth) / 2)
+    }
+
+    function arrowRight(header, arrow) {
+        // A header without a kept room draws the arrow a fifth of its height wide per side.
+        const side = header.arrowRoom === undefined ? arrow.height / 5
+                                                    : Math.min(arrow.height / 5, (header.arrowRoom - 3) / 2)
+        return arrow.x + 2 * side + 1
+    }
+
+    // In columns as tight as their titles, sorted either way, the arrow stays left of the
+    // title, which keeps its place and width whether sorted or not.
+    function test_sortArrowClearOfTitle_data() {
+        return [
+            { tag: "Volume descending", col: 2, dir: -1 },
+            { tag: "Volume ascending", col: 2, dir: 1 },
+            { tag: "Trades ascending", col: 4, dir: 1 },
+            { tag: "Cash descending", col: 3, dir: -1 },
+            { tag: "H/L Side descending", col: 12, dir: -1 },
+            { tag: "O/C Side ascending", col: 13, dir: 1 },
+        ]
+    }
+
+    function test_sortArrowClearOfTitle(data) {
+        failOnWarning(/TypeError|ReferenceError|Binding loop|Error:/)
+        win = open()
+        win.width = 1600
+        const header = ctrl("tvHeader")
+        tryVerify(function () { return header.itemAtCell(Qt.point(data.col, 0)) !== null },
+                  3000, "title " + data.col)
+        const cell = header.itemAtCell(Qt.point(data.col, 0))
+        const caption = findChild(cell, "caption")
+        const arrow = findChild(cell, "sortArrow")
+        // Tight: the column is as wide as its title needs.
+        tryVerify(function () { return cell.width <= caption.implicitWidth + 1 }, 3000,
+                  caption.text + " needs " + caption.implicitWidth + " in " + cell.width)
+        waitForRendering(header)
+        const left = titleLeft(caption)
+        const width = cell.width
+        win.setSort(data.col, data.dir)
+        verify(arrow.visible)
+        waitForRendering(header)
+        compare(cell.width, width)
+        compare(titleLeft(caption), left)
+        verify(arrowRight(header, arrow) + 1 <= left,
+               caption.text + " at " + left + ", arrow to " + arrowRight(header, arrow))
+        verify(!caption.truncated, caption.text)
+        compare(caption.fontInfo.pixelSize, header.fontSize)
+        // The other way round: the same place.
+        win.setSort(data.col, -data.dir)
+        waitForRendering(header)
+        compare(titleLeft(caption), left)
+        compare(cell.width, width)
+    }
+
+    // Sorting column after column while the table scrolls across, its header cells reused
+    // and the window closed at once: no script error, the arrow on the sorted title only.
+    function test_sortWhileCellsReused() {
+        failOnWarning(/TypeError|ReferenceError|Binding loop|Error:/)
+        tndata.csCtrl.setColWidth(90)
+        tndata.csCtrl.fillRows()
+        win = open()
+        win.width = 500
+        const header = ctrl("tvHeader")
+        const tv = table()
+        tv.forceLayout()
+        verify(tv.contentWidth > tv.width, "columns wider than the table")
+        const last = tv.columns - 1
+        for (let round = 0; round < 3; ++round) {
+            for (let col = 1; col <= last; ++col) {
+                win.setSort(col, (col + round) % 2 === 0 ? 1 : -1)
+                tv.contentX = Math.min(tv.contentWidth - tv.width,
+                                       Math.max(0, (col - 2) * 91))
+                tv.forceLayout()
+                header.forceLayout()
+                const cell = header.itemAtCell(Qt.point(col, 0))
+                // Hidden columns draw no arrow.
+                if (!cell || cell.width <= 1)
+                    continue
+                const arrow = findChild(cell, "sortArrow")
+                const caption = findChild(cell, "caption")
+                // A reused cell shows once the header has swept the cells of old layouts.
+                tryVerify(function () { return arrow.visible }, 3000, "arrow of " + col)
+                verify(arrowRight(header, arrow) + 1 <= titleLeft(caption), caption.text)
+            }
+            tv.contentX = 0
+            wait(0)
+        }
+        // No other cell shows an arrow.
+        for (let col = header.leftColumn; col <= header.rightColumn; ++col) {
+            const cell = header.itemAtCell(Qt.point(col, 0))
+            if (cell && col !== header.sortCol)
+                verify(!findChild(cell, "sortArrow").visible, "arrow on " + col)
+        }
+        win.setSort(2, -1)
+        win.destroy()
+        win = null
+        wait(20)
+    }
+
     function test_copyLineAndCsv() {
         win = open()
         tndata.csCtrl.reset()
