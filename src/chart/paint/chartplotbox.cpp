@@ -418,7 +418,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
         };
         auto clearColumn = [&](const QRect &r, const QColor &fill, double price) {
-            if (r.bottom() < columnTop || (fill.isValid() && fill.alpha() == 255))
+            // The period profiles drawn under the cells reach any cell.
+            if ((r.bottom() < columnTop && !mProfilesUnder)
+                || (fill.isValid() && fill.alpha() == 255))
                 return;
             // A zone lies over the column already, in its own colours.
             if (inZone(i, price))

@@ -258,6 +258,8 @@ private slots:
     void boxNumbersReadableOnFill();
     void boxNumbersReadableOnBody_data();
     void boxNumbersReadableOnBody();
+    void boxOverPeriodProfiles_data();
+    void boxOverPeriodProfiles();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
     void boxZoomedOutSamePixels();
@@ -1568,6 +1570,136 @@ void TstChartPaintCluster::boxNumbersReadableOnBody()
             QVERIFY2(other == 0, qPrintable(QStringLiteral("row %1: %2 pixels of another text")
                                                     .arg(row).arg(other)));
     }
+}
+
+void TstChartPaintCluster::boxOverPeriodProfiles_data()
+{
+    QTest::addColumn<bool>("fillBody");
+    // Rows of room under the cells' lowest level.
+    QTest::addColumn<int>("roomRows");
+    // The tallest column's height in percent of the plot's.
+    QTest::addColumn<int>("columnHeight");
+    QTest::addColumn<bool>("summaries");
+    QTest::newRow("cells filled, at the bottom: the summaries over the periods")
+            << true << 0 << 10 << true;
+    QTest::newRow("cells unfilled, at the bottom") << false << 0 << 10 << true;
+    QTest::newRow("room under the cells: the summaries there") << true << 6 << 10 << true;
+    QTest::newRow("room under the cells taken by the columns: no summaries")
+            << true << 3 << 60 << false;
+    QTest::newRow("unfilled, room taken by the columns") << false << 3 << 60 << false;
+}
+
+// The second time frame's profiles and their summaries lie under a box chart's cells and
+// the volume histogram: none of their pixels shows in a cell or over a column, the
+// profiles still show in the boxes' empty rows, and a summary that would cover a cell or a
+// column goes over its period or is not written.
+void TstChartPaintCluster::boxOverPeriodProfiles()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, roomRows);
+    QFETCH(int, columnHeight);
+    QFETCH(bool, summaries);
+    PaintRig r(hub.get(), QSize(860, 430));
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "0");
+    // Bars of four levels from 100 up and of two from 100 + 2 ticks: the boxes keep empty
+    // rows for the profiles.
+    for (int i = 0; i < 12; ++i) {
+        ClusterChartItem &b = i % 2 == 0 ? r.addBar(cellsFrom(100, {120, 340, 560, 999}))
+                                         : r.addBar(cellsFrom(100 + 2 * kT, {70, 80}));
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    r.doc.boxPeriods1 = boxesOf(r.doc, 6);
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = r.doc.vhist2.rows[0];
+    v.state = v.active = true;
+    v.isLine = false;
+    v.hType = VertHistTypes::VtVol;
+    v.color = column;
+    v.twoColour = false;
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = columnHeight;
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    const double bottom = 99.75 - roomRows * kT;
+    r.valueAxis->setRange(QCPRange(bottom, bottom + r.plotRect().height() / 16.0 * kT));
+    const QImage plain = r.render();
+
+    // Periods of six bars, their levels summed from the cells.
+    TnBaseProp &tf2 = r.doc.tf2Settings;
+    const QColor volume(0x20, 0xa0, 0xa0);
+    const QColor summary(250, 250, 0);
+    tf2.setColor("VolumeColor", volume);
+    tf2.setColor("SummaryColor", summary);
+    tf2.setInt("Transparency", 0);
+    tf2.setInt("SummaryFontSize", 14);
+    tf2.setBool("ShowMaxVolume", false);
+    tf2.setBool("ShowTPO", false);
+    tf2.setBool("ShowTPO2", false);
+    tf2.setBool("ShowHighLow", false);
+    tf2.setString("DataType", "V");
+    r.doc.tf2 = 360;
+    r.doc.periodProfileStep = kT;
+    r.doc.profileMax[0] = 0;
+    for (int k = 0; k < 2; ++k) {
+        PeriodProfile p;
+        p.firstBar = 6 * k;
+        p.lastBar = 6 * k + 5;
+        p.start = r.doc.bars.at(6 * k).time;
+        QMap<qint64, ProfileLevel> levels;
+        for (int i = 6 * k; i <= 6 * k + 5; ++i) {
+            for (const ClusterCell &cell : r.doc.bars.at(i).cells) {
+                ProfileLevel &l = levels[std::llround(cell.price / kT)];
+                l.price = cell.price;
+                l.volume += cell.volume;
+                p.volume += cell.volume;
+            }
+        }
+        p.levels = levels.values();
+        p.low = p.levels.constFirst().price;
+        p.high = p.levels.constLast().price;
+        for (const ProfileLevel &l : std::as_const(p.levels))
+            p.maxLevelVolume = qMax(p.maxLevelVolume, l.volume);
+        r.doc.profileMax[0] = qMax(r.doc.profileMax[0], p.maxLevelVolume);
+        r.doc.periodProfiles.append(p);
+    }
+    const QImage image = r.render();
+
+    // The cells' insides.
+    QList<QRect> cells;
+    for (int i = 0; i < 12; ++i)
+        for (const ClusterCell &cell : r.doc.bars.at(i).cells)
+            cells << QRect(QPoint(r.xOf(i) + 1, r.yOf(cell.price + kT / 2) + 1),
+                           QPoint(r.xOf(i + 1) - 1, r.yOf(cell.price - kT / 2) - 1));
+    for (const QRect &cell : std::as_const(cells))
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                QVERIFY2(c != volume && c != summary,
+                         qPrintable(QStringLiteral("profile in a cell at %1,%2").arg(x).arg(y)));
+            }
+    int columnPixels = 0;
+    int profilePixels = 0;
+    int summaryPixels = 0;
+    const QRect plot = r.plotRect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            profilePixels += c == volume;
+            summaryPixels += c == summary;
+            if (plain.pixelColor(x, y) != column)
+                continue;
+            ++columnPixels;
+            QVERIFY2(c == column, qPrintable(QStringLiteral("column covered at %1,%2 by %3")
+                                                     .arg(x).arg(y).arg(c.name())));
+        }
+    }
+    QVERIFY(columnPixels > 100);
+    QVERIFY(profilePixels > 50);
+    QCOMPARE(summaryPixels > 5, summaries);
 }
 
 void TstChartPaintCluster::boxFixture()
