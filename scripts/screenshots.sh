@@ -110,6 +110,16 @@ windows_only() {
     echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ACCOUNT_TEXTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
 }
 
+# With TN_SHOT_BOXTF2_ONLY=1: only MNQ's box chart of one-minute bars with the second time
+# frame at M15, "BoxFillBody" on and off (chart_box_tf2.png, chart_box_tf2_nofill.png), and
+# its TF2 Settings dialog (tf2-settings-dialog.png), then the same in the Dark style
+# (chart_box_tf2_dark.png, chart_box_tf2_nofill_dark.png, tf2-settings-dialog-dark.png).
+if [ -n "${TN_SHOT_BOXTF2_ONLY:-}" ]; then
+    windows_only() {
+        echo 1
+    }
+fi
+
 # Says that the step NAME failed, and why (REASON).
 fail_step() {
     echo "screenshots: step \"$1\" failed: $2" >&2

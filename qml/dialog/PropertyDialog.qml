@@ -370,10 +370,15 @@ TnBaseDialogWin {
                     row.model.value_role = v
                 }
 
+                // Within the list's view: the rows kept in its buffer draw nothing, not even
+                // past its clip.
+                readonly property bool inView: y + height > list.contentY
+                                               && y < list.contentY + list.height
+
                 objectName: "propRow" + index
                 Component.onCompleted: if (!list.rowsMade) Qt.callLater(list.keepRows)
                 width: list.width
-                visible: !hide_row_role
+                visible: !hide_row_role && inView
                 height: content.rowHeight(type_role, hide_row_role)
 
                 Text {

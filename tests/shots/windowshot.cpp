@@ -2398,6 +2398,87 @@ bool shootClusterCharts(TnData *hub, const QString &out)
     return ok;
 }
 
+// A box chart of MNQ's one-minute bars in 15-minute boxes with the second time frame at
+// M15: its profiles and summaries, the volume histogram under the boxes and the left
+// profile, with "BoxFillBody" on and off (chart_box_tf2.png, chart_box_tf2_nofill.png),
+// and the TF2 Settings dialog (tf2-settings-dialog.png); with dark, the same in the Dark
+// style (*_dark.png).
+bool shootBoxTf2Chart(TnData *hub, const QString &out, bool dark)
+{
+    const QString suffix = dark ? QStringLiteral("_dark") : QString();
+    const QString dialogSuffix = dark ? QStringLiteral("-dark") : QString();
+    if (dark) {
+        hub->globalProp.setString(QStringLiteral("Style"), QStringLiteral("d"));
+        hub->applyGlobalProp(false);
+    }
+    TnBaseProp tf2;
+    tf2.createTf2Settings();
+    hub->saveUserSelfParam(QStringLiteral("Chart_tf2Settings"), &tf2, true);
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        return false;
+    }
+    chart->qmlWin->setPosition(40, 40);
+    chart->qmlWin->resize(1280, 800);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    // MNQ.
+    chart->setSymbolId(1169);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "MNQ was not chosen for the box chart\n");
+        return false;
+    }
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"), chart->symbolDate());
+    chart->setCtrlVal(QStringLiteral("cbTF"), 60);
+    chart->setCtrlTickSize(1, QStringLiteral("tickSize"));
+    const std::pair<const char *, int> picks[] = {{"cbChartKind", TnQmlType::CkBox},
+                                                  {"cbClusterType1", TnQmlType::CctVol},
+                                                  {"cbBox1", 900},
+                                                  {"cbBox2", 0}};
+    for (const auto &pick : picks)
+        chart->setCtrlVal(QLatin1String(pick.first), pick.second);
+    if (chart->doc.chartKind != TnQmlType::CkBox)
+        chart->setChartKind(TnQmlType::CkBox);
+    if (chart->doc.clusterType1 != TnQmlType::CctVol)
+        chart->setClusterType1(TnQmlType::CctVol);
+    if (chart->doc.tfBox1 != 900)
+        chart->setBox1(900);
+    chart->setCtrlVal(QStringLiteral("cbTF2"), 900);
+    chart->setTF2(900);
+    chart->p_Settings.setBool(QStringLiteral("BoxFillBody"), true);
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the box chart did not load\n");
+    fillHistograms(chart);
+    pause(6000);
+    const bool profiled = !chart->doc.periodProfiles.isEmpty() && !chart->doc.boxPeriods1.isEmpty();
+    if (!profiled)
+        std::fprintf(stderr, "the box chart has no boxes or no second time-frame profiles\n");
+    bool ok = save(chart, out + QStringLiteral("/chart_box_tf2") + suffix + QStringLiteral(".png"))
+            && loaded && profiled;
+    chart->p_Settings.setBool(QStringLiteral("BoxFillBody"), false);
+    chart->repaint();
+    pause(2000);
+    ok = save(chart, out + QStringLiteral("/chart_box_tf2_nofill") + suffix
+                             + QStringLiteral(".png"))
+            && ok;
+    if (chart->propertyDialogShow(QStringLiteral("module_tf2_settings")))
+        ok = shootChartDialog(chart, "PropertyDialog",
+                              out + QStringLiteral("/tf2-settings-dialog") + dialogSuffix
+                                      + QStringLiteral(".png"))
+                && ok;
+    else
+        ok = false;
+    chart->qmlWin->close();
+    pause(500);
+    return ok;
+}
+
 // A market order of the replay account, sent as a trading window sends it.
 void replayOrder(TnData *hub, TnBaseWin *from, SymbolInfoItem *sym, int sid, int side, int size)
 {
@@ -4031,6 +4112,9 @@ int main(int argc, char **argv)
         const bool drawings = step("Drawings", shootDrawings(hub, out));
         return finish(step("Profile", shootProfile(hub, out)) && drawings);
     }
+    if (qEnvironmentVariableIsSet("TN_SHOT_BOXTF2_ONLY"))
+        return finish(step("BoxTf2Chart", shootBoxTf2Chart(hub, out, false))
+                      && step("BoxTf2ChartDark", shootBoxTf2Chart(hub, out, true)));
     if (qEnvironmentVariableIsSet("TN_SHOT_SLAVE_ONLY"))
         return finish(step("SlaveChart", shootSlaveChart(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_LAYERS_ONLY"))

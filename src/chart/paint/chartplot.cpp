@@ -371,6 +371,11 @@ void ChartPlot::drawPlot(QPainter *painter)
     visibleMaxima = false;
     // Before the bars: their texts give way to the profile's numbers drawn over them.
     layOutHorzHists();
+    // On a box chart the second time frame's profiles lie under the histogram and the cells.
+    mProfilesUnder = c->chartKind == kCkBox && !tickChart && c->tf2 != 0
+            && !c->periodProfiles.isEmpty();
+    if (mProfilesUnder)
+        drawPeriodProfiles(painter, first, last);
     drawVertHist(painter, first, last);
     drawZones(painter, first, last);
 
@@ -417,7 +422,8 @@ void ChartPlot::drawPlot(QPainter *painter)
 
     // What is placed from here on lies over the bars: their late numbers give way to it.
     mLateKeepFrom = mLabelKeepOut.size();
-    drawPeriodProfiles(painter, first, last);
+    if (!mProfilesUnder)
+        drawPeriodProfiles(painter, first, last);
     if (!tickChart) {
         drawVwap(painter, first, last);
         drawTwap(painter, first, last);

@@ -315,6 +315,10 @@ private:
     // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
     // drawPeriodHistogram: drawn on their boxes over the studies.
     QList<PendingLabel> mPeriodSummaries;
+    // On a box chart the period profiles lie under the histogram and the cells: drawn before
+    // them, their summaries kept only where they cover neither.
+    bool mProfilesUnder = false;
+    bool periodSummaryClear(const QRect &box, int first, int last) const;
     // A cell's number written by drawLateTexts, after the study lines, into r with flags.
     void addLateText(const QRect &r, int flags, const QString &text, const QFont &font,
                      const QColor &color);

@@ -347,24 +347,58 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             lean && sideWidth <= 1 && !painter->testRenderHint(QPainter::Antialiasing);
     const int deltaType = c->deltaType;
 
-    // The box text is chosen for the body colour; on a fill of another colour (maximum,
-    // delta, zone) that it does not stand out from, the style's maximum text colour is
-    // written where that reads better.
+    // A cell's number stands out from what lies under it: its own opaque fill, or where it
+    // has none the zone or the plot's background (both ends of its gradient). Where the box
+    // text does not, the style's maximum text colour is written where that reads, else
+    // black or white, whichever stands out more.
+    const QColor backs[2] = {background1(), background2()};
+    auto contrastOn = [](const QColor &text, const QColor *under, int n) {
+        double worst = 21;
+        for (int k = 0; k < n; ++k)
+            worst = qMin(worst, ChartPaint::contrastRatio(text, under[k]));
+        return worst;
+    };
+    auto pickText = [&](const QColor *under, int n) {
+        const double own = contrastOn(boxText, under, n);
+        if (own >= kReadableContrast)
+            return boxText;
+        if (maxVolumeTextColor.isValid() && maxVolumeTextColor.alpha() == 255
+            && contrastOn(maxVolumeTextColor, under, n) >= kReadableContrast)
+            return maxVolumeTextColor;
+        QColor best = boxText;
+        double bestRatio = own;
+        for (const QColor &c : {QColor(Qt::white), QColor(Qt::black)}) {
+            const double ratio = contrastOn(c, under, n);
+            if (ratio > bestRatio) {
+                best = c;
+                bestRatio = ratio;
+            }
+        }
+        return best;
+    };
+    const bool opaqueText = boxText.isValid() && boxText.alpha() == 255;
+    const bool opaqueBacks = backs[0].alpha() == 255 && backs[1].alpha() == 255;
+    const QColor onBackground = opaqueText && opaqueBacks ? pickText(backs, 2) : boxText;
     QColor lastFill;
     QColor lastText = boxText;
-    auto readableOn = [&](const QColor &fill) {
-        if (!fill.isValid() || fill.alpha() != 255 || fill == boxBody)
-            return boxText;
-        if (fill == lastFill)
-            return lastText;
-        lastFill = fill;
-        lastText = boxText;
-        const double own = ChartPaint::contrastRatio(boxText, fill);
-        if (own < kReadableContrast && maxVolumeTextColor.isValid()
-            && maxVolumeTextColor.alpha() == 255
-            && ChartPaint::contrastRatio(maxVolumeTextColor, fill) > own)
-            lastText = maxVolumeTextColor;
+    auto onFill = [&](const QColor &fill) {
+        if (fill != lastFill) {
+            lastFill = fill;
+            lastText = pickText(&fill, 1);
+        }
         return lastText;
+    };
+    auto readableOn = [&](const QColor &fill, int i, double price) {
+        if (!opaqueText)
+            return boxText;
+        if (!fill.isValid() || fill.alpha() == 0) {
+            // A zone drawn under the bars shows through.
+            const QColor zone = inZone(i, price) ? zoneFill(i, price) : QColor();
+            if (!zone.isValid() || zone.alpha() != 255 || zone == boxBody)
+                return onBackground;
+            return onFill(zone);
+        }
+        return fill.alpha() == 255 ? onFill(fill) : boxText;
     };
     ColumnMemory bodies;
     ColumnMemory sideLines;
@@ -384,7 +418,9 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
             return edges(xl, mapY(p + tick / 2), xr, mapY(p - tick / 2));
         };
         auto clearColumn = [&](const QRect &r, const QColor &fill, double price) {
-            if (r.bottom() < columnTop || (fill.isValid() && fill.alpha() == 255))
+            // The period profiles drawn under the cells reach any cell.
+            if ((r.bottom() < columnTop && !mProfilesUnder)
+                || (fill.isValid() && fill.alpha() == 255))
                 return;
             // A zone lies over the column already, in its own colours.
             if (inZone(i, price))
@@ -567,7 +603,7 @@ void ChartPlot::drawBox(QPainter *painter, int first, int last)
                         drawLimitMark(painter, hl, xr - xl + 1, tickPx, QPoint(xCentre, y));
                 if (textFits) {
                     if (text == boxText)
-                        text = readableOn(fill);
+                        text = readableOn(fill, i, cell.price);
                     const qint64 hidden = hiddenMax > 0 ? bar.cellHiddenVolume(cell.price) : 0;
                     const QString number =
                             cells.valueTextWithin(type, v, hidden, valueMetrics, pitch);

@@ -251,8 +251,14 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
             if (box.right() - box.left() + 1 <= width) {
                 // Under the lowest level, clear of its cells' numbers; lifted to end at the
                 // plot's bottom where it would be cut there, the numbers under it giving way.
+                // Under a box chart's cells it is not lifted over them: it goes over the
+                // period's highest level instead.
                 const int height = 2 * box.height() - 1;
-                box.moveTo(left, qMin(py(p.low - half) + 1, bottom - height + 1));
+                const int under = py(p.low - half) + 1;
+                if (!mProfilesUnder || under + height - 1 <= bottom)
+                    box.moveTo(left, qMin(under, bottom - height + 1));
+                else
+                    box.moveTo(left, py(p.high + half) - height);
                 const QString delta = QStringLiteral("d=")
                         + volumeText(periodDelta(c, p.deltaTick, p.deltaAggr));
                 QRect deltaBox = box.translated(0, box.height() - 1);
@@ -278,7 +284,9 @@ void ChartPlot::drawPeriodProfiles(QPainter *painter, int first, int last)
                                              st.summaryColor, false, flags});
                     mPeriodSummaries.append({QString(), delta, deltaBox, QRect(), painter->font(),
                                              st.summaryColor, false, flags});
-                    mLabelKeepOut.append(both);
+                    // Under a box chart's cells the keep-out waits for the summary's place.
+                    if (!mProfilesUnder)
+                        mLabelKeepOut.append(both);
                 }
             }
         }
@@ -291,8 +299,18 @@ void ChartPlot::drawPeriodHistogram(QPainter *painter, int first, int last)
     const QList<PeriodProfile> &profiles = c->periodProfiles;
     const TnBaseProp &s = c->tf2Settings;
     // Queued once the order labels are drawn: the summaries go with the ray labels, over the
-    // study lines drawn next.
-    mPendingLabels += mPeriodSummaries;
+    // study lines drawn next. Under a box chart's cells, a summary goes only where it covers
+    // no cell, histogram column or left profile.
+    for (qsizetype k = 0; k + 1 < mPeriodSummaries.size(); k += 2) {
+        const QRect both = mPeriodSummaries.at(k).box;
+        if (mProfilesUnder) {
+            if (!periodSummaryClear(both, first, last))
+                continue;
+            mLabelKeepOut.append(both);
+        }
+        mPendingLabels.append(mPeriodSummaries.at(k));
+        mPendingLabels.append(mPeriodSummaries.at(k + 1));
+    }
     mPeriodSummaries.clear();
     if (first >= last || c->tf2 == 0 || profiles.size() < 2 || !s.getBool("VolHist"))
         return;
@@ -321,4 +339,50 @@ void ChartPlot::drawPeriodHistogram(QPainter *painter, int first, int last)
         painter->drawLine(left, base, left, top);
         painter->drawLine(right, base, right, top);
     }
+}
+
+bool ChartPlot::periodSummaryClear(const QRect &box, int first, int last) const
+{
+    const ClusterChart *c = chart;
+    const QRect clip = clipRect();
+    if (box.top() < clip.top() || box.bottom() > clip.bottom())
+        return false;
+    // The rows' numbers along the bottom.
+    const QRect strip = first < last ? vertRowTextStrip() : QRect();
+    if (!strip.isEmpty() && strip.intersects(box))
+        return false;
+    // The left profile, over the plot's height.
+    int leftReach = INT_MIN;
+    bool multi = false;
+    if (horzHistsShown(multi)) {
+        for (const HorzHistItem &r : std::as_const(c->hhist.rows))
+            if (horzHistDrawable(r))
+                leftReach = qMax(leftReach, clip.left() + r.barOffset + r.barLength);
+    }
+    leftReach = qMax(leftReach, mHistNumbersRight);
+    if (box.left() <= leftReach)
+        return false;
+    // The cells and the histogram's columns of the bars under it.
+    const double tick = c->priceStep;
+    const int n = int(c->bars.size());
+    const double from = std::floor(mKeyTnAxis->pixelToCoord(box.left()));
+    const double to = std::floor(mKeyTnAxis->pixelToCoord(box.right() + 1));
+    if (std::isnan(from) || std::isnan(to))
+        return false;
+    const int i0 = int(qBound(0.0, from, double(n)));
+    const int i1 = int(qBound(-1.0, to, double(n - 1)));
+    for (int i = i0; i <= i1; ++i) {
+        if (px(double(i + 1)) < box.left() || px(double(i)) > box.right())
+            continue;
+        if (vertColumnTop(i) <= box.bottom())
+            return false;
+        const ClusterChartItem &bar = c->bars.at(i);
+        if (std::isnan(bar.high) || std::isnan(bar.low) || bar.cells.isEmpty())
+            continue;
+        const int top = py(bar.high + tick / 2);
+        const int bottom = py(bar.low - tick / 2);
+        if (top <= box.bottom() && bottom >= box.top())
+            return false;
+    }
+    return true;
 }

@@ -294,6 +294,60 @@ TestCase {
         }, 2000, "the last row whole at the end")
     }
 
+    function test_nothingOutsideTheList_data() {
+        return [
+            { tag: "TF2 settings", schema: "tf2Settings", caption: "TF2 SETTINGS" },
+            { tag: "DoM settings", schema: "TradingDoM_options", caption: "SETTINGS" },
+            { tag: "30 rows", schema: "rows:30", caption: "SETTINGS" },
+        ]
+    }
+
+    // The rows kept made outside the list's view draw nothing (a spin field's arrows would
+    // show under the buttons): every shown row lies within the list, at rest and scrolled to
+    // the end; between the list and the buttons lies the frame's own back.
+    function test_nothingOutsideTheList(data) {
+        const d = open(data.schema, data.caption)
+        const l = list(d)
+        verify(l.contentHeight > l.height, "the list scrolls")
+        tryVerify(function () { return l.rowsMade }, 5000, "every row made")
+        const check = function (where) {
+            let shown = 0
+            for (let i = 0; i < l.count; ++i) {
+                const r = l.itemAtIndex(i)
+                verify(r, "row " + i + " made")
+                if (!r.visible)
+                    continue
+                ++shown
+                const top = r.y - l.contentY
+                verify(top + r.height > 0 && top < l.height,
+                       where + ": row " + i + " shown from " + top + " outside the list of "
+                       + l.height)
+            }
+            verify(shown > 0)
+        }
+        check("at rest")
+        l.positionViewAtEnd()
+        tryVerify(function () { return l.contentY > 0 }, 2000, "scrolled")
+        check("at the end")
+        l.positionViewAtBeginning()
+        const frame = findChild(d, "frame")
+        const buttons = findChild(d, "btnApply")
+        waitForRendering(d.contentItem)
+        const image = grabImage(d.contentItem)
+        const origin = frame.mapToItem(d.contentItem, 0, 0)
+        const left = Math.ceil(origin.x)
+        const right = Math.floor(origin.x + frame.width) - 1
+        const listBottom = Math.ceil(l.mapToItem(d.contentItem, 0, l.height).y) + 1
+        const buttonsTop = Math.floor(buttons.mapToItem(d.contentItem, 0, 0).y) - 1
+        verify(buttonsTop > listBottom)
+        const back = image.pixel(left + 2, listBottom)
+        for (let y = listBottom; y <= buttonsTop; ++y) {
+            for (let x = left + 2; x < right - 1; ++x)
+                verify(Qt.colorEqual(image.pixel(x, y), back),
+                       "a row's pixel at " + x + "," + y + " under the list: " + image.pixel(x, y))
+        }
+    }
+
     // Sent to the end as soon as the dialog shows its first frame, before the window had
     // any idle time: the last row ends whole at the list's bottom.
     function test_endFromTheFirstFrame_data() {

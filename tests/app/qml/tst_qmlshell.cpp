@@ -210,7 +210,8 @@ public:
         emit callsChanged();
     }
     // A settings set of a real schema ("globalProp", "globalHotkey", "alertProp",
-    // "customColorProp", "TradingDoM_options") or a small test set; owned by the caller.
+    // "customColorProp", "TradingDoM_options", "userProfileProp", "tf2Settings") or a small
+    // test set; owned by the caller.
     Q_INVOKABLE QObject *makeProp(const QString &schema) const
     {
         using Create = void (TnBaseProp::*)();
@@ -221,6 +222,7 @@ public:
             {QStringLiteral("customColorProp"), &TnBaseProp::createCustomColorProp},
             {QStringLiteral("TradingDoM_options"), &TnBaseProp::createTradingDoMProp},
             {QStringLiteral("userProfileProp"), &TnBaseProp::createUserProfileProp},
+            {QStringLiteral("tf2Settings"), &TnBaseProp::createTf2Settings},
         };
         const auto it = real.constFind(schema);
         if (it == real.constEnd())

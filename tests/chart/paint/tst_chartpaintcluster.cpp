@@ -256,6 +256,10 @@ private slots:
     void boxNumbersOverHistogram();
     void boxNumbersReadableOnFill_data();
     void boxNumbersReadableOnFill();
+    void boxNumbersReadableOnBody_data();
+    void boxNumbersReadableOnBody();
+    void boxOverPeriodProfiles_data();
+    void boxOverPeriodProfiles();
     void boxFixture();
     void boxZoomedOutSamePixels_data();
     void boxZoomedOutSamePixels();
@@ -1181,13 +1185,21 @@ void TstChartPaintCluster::boxCellFills_data()
     QTest::addColumn<int>("zoneFills");
     QTest::addColumn<int>("deltaFills");
     QTest::addColumn<int>("textCount");
-    QTest::newRow("fill off, texts fit: texts only") << false << 60 << 0 << false << 0 << 0 << 0 << 3;
-    QTest::newRow("fill off, delta still fills") << false << 60 << 1 << false << 0 << 0 << 3 << 3;
-    QTest::newRow("fill off, texts too wide: filled") << false << 8 << 0 << false << 3 << 0 << 0 << 0;
-    QTest::newRow("fill on") << true << 60 << 0 << false << 3 << 0 << 0 << 3;
+    // The box text where it stands out from what the "25" cell lies on, else the maximum's
+    // text colour.
+    QTest::addColumn<bool>("boxText");
+    QTest::newRow("fill off, texts fit: texts only")
+            << false << 60 << 0 << false << 0 << 0 << 0 << 3 << false;
+    QTest::newRow("fill off, delta still fills")
+            << false << 60 << 1 << false << 0 << 0 << 3 << 3 << false;
+    QTest::newRow("fill off, texts too wide: filled")
+            << false << 8 << 0 << false << 3 << 0 << 0 << 0 << false;
+    QTest::newRow("fill on") << true << 60 << 0 << false << 3 << 0 << 0 << 3 << false;
     // zoneFills counts the zone's own rectangle too, which the pass draws under every chart kind.
-    QTest::newRow("fill on, a zone over one cell") << true << 60 << 0 << true << 2 << 2 << 0 << 3;
-    QTest::newRow("fill off, a zone under texts") << false << 60 << 0 << true << 0 << 1 << 0 << 3;
+    QTest::newRow("fill on, a zone over one cell")
+            << true << 60 << 0 << true << 2 << 2 << 0 << 3 << true;
+    QTest::newRow("fill off, a zone under texts")
+            << false << 60 << 0 << true << 0 << 1 << 0 << 3 << true;
 }
 
 void TstChartPaintCluster::boxCellFills()
@@ -1200,6 +1212,7 @@ void TstChartPaintCluster::boxCellFills()
     QFETCH(int, zoneFills);
     QFETCH(int, deltaFills);
     QFETCH(int, textCount);
+    QFETCH(bool, boxText);
     PaintRig r(hub.get());
     setUpBox(r);
     r.settings.setBool("BoxFillBody", fillBody);
@@ -1220,10 +1233,11 @@ void TstChartPaintCluster::boxCellFills()
     QCOMPARE(fills(dev, zoneBack).size(), zoneFills);
     QCOMPARE(fills(dev, kDeltaBuy).size() + fills(dev, kDeltaSell).size(), deltaFills);
     QCOMPARE(texts(dev).size(), textCount);
-    // On the dark delta fill the box text would not stand out: the maximum's text colour.
+    // On the dark delta fill, the grey body and the dark background the box text would not
+    // stand out: the maximum's text colour.
     if (textCount)
         QCOMPARE(textOp(dev, type == 1 ? "5" : "25")->pen,
-                 type == 1 ? r.settings.getColor("MaxVolumeTextColor") : kBoxText);
+                 boxText ? kBoxText : r.settings.getColor("MaxVolumeTextColor"));
     // Fills keep one pixel of the grid around them.
     for (const QRectF &f : fills(dev, kBoxBody)) {
         QCOMPARE(int(f.left()), r.xOf(0) + 1);
@@ -1243,7 +1257,8 @@ void TstChartPaintCluster::boxMaxCellText()
     RecordingDevice dev(r.item.viewport().size());
     r.record(dev);
     QCOMPARE(textOp(dev, "25")->pen, kMaxVolume);
-    QCOMPARE(textOp(dev, "10")->pen, kBoxText);
+    // The box text would not stand out from the dark background.
+    QCOMPARE(textOp(dev, "10")->pen, r.settings.getColor("MaxVolumeTextColor"));
     QVERIFY(fills(dev, kMaxVolume).isEmpty());
     QVERIFY(fills(dev, kBoxBody).isEmpty());
 
@@ -1430,8 +1445,9 @@ void TstChartPaintCluster::boxNumbersReadableOnFill_data()
     QTest::newRow("dark maximum") << true << 0 << "1" << QColor(0, 0, 160) << 1 << true;
     QTest::newRow("bright maximum keeps the box text")
             << true << 0 << "1" << QColor(0, 255, 0) << 1 << false;
-    QTest::newRow("body cell keeps the box text")
-            << true << 0 << "1" << QColor(255, 0, 0) << 0 << false;
+    // The grey body (128, 128, 128) does not let the box text stand out either.
+    QTest::newRow("grey body cell")
+            << true << 0 << "1" << QColor(255, 0, 0) << 0 << true;
     QTest::newRow("dark delta fill") << false << 1 << "0" << QColor(120, 40, 40) << 0 << true;
     QTest::newRow("light delta fill keeps the box text")
             << false << 1 << "0" << QColor(150, 230, 150) << 1 << false;
@@ -1475,6 +1491,215 @@ void TstChartPaintCluster::boxNumbersReadableOnFill()
     }
     QCOMPARE(inWhite > 5, white);
     QCOMPARE(inBoxText > 5, !white);
+}
+
+void TstChartPaintCluster::boxNumbersReadableOnBody_data()
+{
+    // The body cells' numbers on the body with "BoxFillBody" on, on the plot's background
+    // (a gradient from back1 to back2) with it off.
+    QTest::addColumn<bool>("fillBody");
+    QTest::addColumn<QColor>("body");
+    QTest::addColumn<QColor>("back1");
+    QTest::addColumn<QColor>("back2");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("maxText");
+    QTest::addColumn<QColor>("seen");
+    const QColor grey(82, 82, 82);
+    const QColor white(255, 255, 255);
+    const QColor nearBlack(16, 16, 24);
+    const QColor navy(0, 0, 90);
+    QTest::newRow("grey on a blue body: the maximum's text colour")
+            << true << QColor(0, 0, 170) << nearBlack << nearBlack << grey << white << white;
+    QTest::newRow("grey on a light body stays")
+            << true << QColor(200, 200, 200) << nearBlack << nearBlack << grey << white << grey;
+    QTest::newRow("a dark maximum text colour gives way to white")
+            << true << QColor(0, 0, 170) << nearBlack << nearBlack << grey << QColor(40, 40, 40)
+            << white;
+    QTest::newRow("on a light body where white does not read: black")
+            << true << QColor(230, 230, 120) << nearBlack << nearBlack << QColor(150, 150, 150)
+            << white << QColor(0, 0, 0);
+    QTest::newRow("unfilled, grey on the near-black background")
+            << false << QColor(0, 0, 170) << nearBlack << nearBlack << grey << white << white;
+    QTest::newRow("unfilled, grey on a navy to black gradient")
+            << false << QColor(0, 0, 170) << navy << QColor(0, 0, 0) << grey << white << white;
+    QTest::newRow("unfilled, a light text stays")
+            << false << QColor(0, 0, 170) << navy << nearBlack << QColor(220, 220, 220) << white
+            << QColor(220, 220, 220);
+}
+
+// A plain cell's number stands out from the body it is written on, or with "BoxFillBody"
+// off from the plot's background: a box text that does not is written in the maximum's text
+// colour, or in black or white where that does not stand out either.
+void TstChartPaintCluster::boxNumbersReadableOnBody()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(QColor, body);
+    QFETCH(QColor, back1);
+    QFETCH(QColor, back2);
+    QFETCH(QColor, text);
+    QFETCH(QColor, maxText);
+    QFETCH(QColor, seen);
+    PaintRig r(hub.get());
+    setUpBox(r);
+    r.plot->setBackgroundColors(back1, back2, QColor(0x20, 0x20, 0x28));
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "0");
+    r.settings.setColor("BoxBody", body);
+    r.settings.setColor("BoxText", text);
+    r.settings.setColor("MaxVolumeTextColor", maxText);
+    r.settings.setInt("ValueFontSize", 16);
+    r.addBar(cellsFrom(100, {10, 25, 12}));
+    setPitch(r, 90, 28, 99);
+    const QImage image = r.render();
+    for (int row = 0; row < 3; ++row) {
+        const double price = 100 + row * kT;
+        const QRect cell(QPoint(r.xOf(0) + 1, r.yOf(price + kT / 2) + 1),
+                         QPoint(r.xOf(1) - 1, r.yOf(price - kT / 2) - 1));
+        int inked = 0;
+        int other = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                inked += c == seen;
+                other += c != seen && (c == text || c == maxText || c == QColor(Qt::white)
+                                       || c == QColor(Qt::black));
+            }
+        }
+        QVERIFY2(inked > 5, qPrintable(QStringLiteral("row %1: %2 pixels").arg(row).arg(inked)));
+        if (!fillBody || seen != QColor(0, 0, 0))
+            QVERIFY2(other == 0, qPrintable(QStringLiteral("row %1: %2 pixels of another text")
+                                                    .arg(row).arg(other)));
+    }
+}
+
+void TstChartPaintCluster::boxOverPeriodProfiles_data()
+{
+    QTest::addColumn<bool>("fillBody");
+    // Rows of room under the cells' lowest level.
+    QTest::addColumn<int>("roomRows");
+    // The tallest column's height in percent of the plot's.
+    QTest::addColumn<int>("columnHeight");
+    QTest::addColumn<bool>("summaries");
+    QTest::newRow("cells filled, at the bottom: the summaries over the periods")
+            << true << 0 << 10 << true;
+    QTest::newRow("cells unfilled, at the bottom") << false << 0 << 10 << true;
+    QTest::newRow("room under the cells: the summaries there") << true << 6 << 10 << true;
+    QTest::newRow("room under the cells taken by the columns: no summaries")
+            << true << 3 << 60 << false;
+    QTest::newRow("unfilled, room taken by the columns") << false << 3 << 60 << false;
+}
+
+// The second time frame's profiles and their summaries lie under a box chart's cells and
+// the volume histogram: none of their pixels shows in a cell or over a column, the
+// profiles still show in the boxes' empty rows, and a summary that would cover a cell or a
+// column goes over its period or is not written.
+void TstChartPaintCluster::boxOverPeriodProfiles()
+{
+    QFETCH(bool, fillBody);
+    QFETCH(int, roomRows);
+    QFETCH(int, columnHeight);
+    QFETCH(bool, summaries);
+    PaintRig r(hub.get(), QSize(860, 430));
+    setUpBox(r);
+    r.settings.setBool("BoxFillBody", fillBody);
+    r.settings.setString("MaxValueShow", "0");
+    // Bars of four levels from 100 up and of two from 100 + 2 ticks: the boxes keep empty
+    // rows for the profiles.
+    for (int i = 0; i < 12; ++i) {
+        ClusterChartItem &b = i % 2 == 0 ? r.addBar(cellsFrom(100, {120, 340, 560, 999}))
+                                         : r.addBar(cellsFrom(100 + 2 * kT, {70, 80}));
+        r.doc.accumulateVertHistMax(b, r.doc.vertHistMax);
+    }
+    r.doc.boxPeriods1 = boxesOf(r.doc, 6);
+    for (VertHistItem &v : r.doc.vhist2.rows)
+        v.state = v.active = false;
+    const QColor column(0x80, 0x10, 0x10);
+    VertHistItem &v = r.doc.vhist2.rows[0];
+    v.state = v.active = true;
+    v.isLine = false;
+    v.hType = VertHistTypes::VtVol;
+    v.color = column;
+    v.twoColour = false;
+    v.colorText = Qt::transparent;
+    v.sizeType = VertHistTypes::StPers;
+    v.hSize = columnHeight;
+    r.keyAxis->setRange(QCPRange(0, r.plotRect().width() / 60.0));
+    const double bottom = 99.75 - roomRows * kT;
+    r.valueAxis->setRange(QCPRange(bottom, bottom + r.plotRect().height() / 16.0 * kT));
+    const QImage plain = r.render();
+
+    // Periods of six bars, their levels summed from the cells.
+    TnBaseProp &tf2 = r.doc.tf2Settings;
+    const QColor volume(0x20, 0xa0, 0xa0);
+    const QColor summary(250, 250, 0);
+    tf2.setColor("VolumeColor", volume);
+    tf2.setColor("SummaryColor", summary);
+    tf2.setInt("Transparency", 0);
+    tf2.setInt("SummaryFontSize", 14);
+    tf2.setBool("ShowMaxVolume", false);
+    tf2.setBool("ShowTPO", false);
+    tf2.setBool("ShowTPO2", false);
+    tf2.setBool("ShowHighLow", false);
+    tf2.setString("DataType", "V");
+    r.doc.tf2 = 360;
+    r.doc.periodProfileStep = kT;
+    r.doc.profileMax[0] = 0;
+    for (int k = 0; k < 2; ++k) {
+        PeriodProfile p;
+        p.firstBar = 6 * k;
+        p.lastBar = 6 * k + 5;
+        p.start = r.doc.bars.at(6 * k).time;
+        QMap<qint64, ProfileLevel> levels;
+        for (int i = 6 * k; i <= 6 * k + 5; ++i) {
+            for (const ClusterCell &cell : r.doc.bars.at(i).cells) {
+                ProfileLevel &l = levels[std::llround(cell.price / kT)];
+                l.price = cell.price;
+                l.volume += cell.volume;
+                p.volume += cell.volume;
+            }
+        }
+        p.levels = levels.values();
+        p.low = p.levels.constFirst().price;
+        p.high = p.levels.constLast().price;
+        for (const ProfileLevel &l : std::as_const(p.levels))
+            p.maxLevelVolume = qMax(p.maxLevelVolume, l.volume);
+        r.doc.profileMax[0] = qMax(r.doc.profileMax[0], p.maxLevelVolume);
+        r.doc.periodProfiles.append(p);
+    }
+    const QImage image = r.render();
+
+    // The cells' insides.
+    QList<QRect> cells;
+    for (int i = 0; i < 12; ++i)
+        for (const ClusterCell &cell : r.doc.bars.at(i).cells)
+            cells << QRect(QPoint(r.xOf(i) + 1, r.yOf(cell.price + kT / 2) + 1),
+                           QPoint(r.xOf(i + 1) - 1, r.yOf(cell.price - kT / 2) - 1));
+    for (const QRect &cell : std::as_const(cells))
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                QVERIFY2(c != volume && c != summary,
+                         qPrintable(QStringLiteral("profile in a cell at %1,%2").arg(x).arg(y)));
+            }
+    int columnPixels = 0;
+    int profilePixels = 0;
+    int summaryPixels = 0;
+    const QRect plot = r.plotRect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            profilePixels += c == volume;
+            summaryPixels += c == summary;
+            if (plain.pixelColor(x, y) != column)
+                continue;
+            ++columnPixels;
+            QVERIFY2(c == column, qPrintable(QStringLiteral("column covered at %1,%2 by %3")
+                                                     .arg(x).arg(y).arg(c.name())));
+        }
+    }
+    QVERIFY(columnPixels > 100);
+    QVERIFY(profilePixels > 50);
+    QCOMPARE(summaryPixels > 5, summaries);
 }
 
 void TstChartPaintCluster::boxFixture()
