@@ -350,6 +350,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     mPendingLabels.clear();
     mLateTexts.clear();
     mLabelHoles.clear();
+    mPosPLBoxes.clear();
+    mEdgeBand = QRect();
     mContractNames.clear();
     mLateKeepFrom = 0;
     drawCrosshair(painter);
@@ -367,6 +369,13 @@ void ChartPlot::drawPlot(QPainter *painter)
     readStyle();
     // The bars may have changed since the last paint.
     mStudyRows->reset();
+    // The position's texts are drawn last but keep their corner: what lies under them gives
+    // way to the boxes of the one layout they are drawn with.
+    const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
+    // A pixel around the glyphs, which start a bearing right of the layout's box.
+    for (const QRect &box : posPLBoxes(posPL))
+        mPosPLBoxes.append(box.adjusted(-1, 0, 2, 0));
+    mEdgeBand = edgeColumnsBand();
 
     visibleMaxima = false;
     // Before the bars: their texts give way to the profile's numbers drawn over them.
@@ -462,11 +471,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         completeBox.moveTop(clearAlong(completeBox, mLabelKeepOut, 1, plot.top(), plot.bottom()));
         mLabelKeepOut.append(completeBox);
     }
-    // The position's texts are drawn last but keep their corner: the labels give way to
-    // the boxes of the one layout they are drawn with.
-    const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
-    if (c->trading)
-        mLabelKeepOut += posPLBoxes(posPL);
+    mLabelKeepOut += mPosPLBoxes;
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {
@@ -504,6 +509,31 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPosPL(painter, posPL);
     drawCrosshairInfo(painter);
     clearPanelAreas(painter);
+}
+
+QRect ChartPlot::edgeColumnsBand() const
+{
+    const ClusterChart *c = chart;
+    if (!mHub || !c->isTodayTo || std::isnan(c->lastPrice) || c->todayDataMode != 0)
+        return QRect();
+    const bool flow = c->showFlowBuySell && c->instrument->withDom;
+    if (!c->withDoM && !flow)
+        return QRect();
+    // As drawEdgeHistograms places the columns; they are drawn only where they start inside.
+    const QRect plot = clipRect();
+    const int left = px(double(c->lastValidIndex() + 1))
+            + mHub->domProp.getInt(QStringLiteral("ChartMargin"));
+    if (left < plot.left() || left > plot.right())
+        return QRect();
+    return QRect(QPoint(left, plot.top()), plot.bottomRight());
+}
+
+bool ChartPlot::underPosPL(const QRect &r) const
+{
+    for (const QRect &box : mPosPLBoxes)
+        if (box.intersects(r))
+            return true;
+    return false;
 }
 
 QRect ChartPlot::vertRowTextStrip() const

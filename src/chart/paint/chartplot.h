@@ -395,6 +395,15 @@ private:
     // clear of.
     QList<QRect> posPLBoxes(const PosPLLayout &l) const;
     void drawPosPL(QPainter *painter, const PosPLLayout &l);
+    // The position texts' boxes of this paint, laid out before anything is drawn: the
+    // numbers under them are left out, and drawPosPL draws the texts on them.
+    QList<QRect> mPosPLBoxes;
+    bool underPosPL(const QRect &r) const;
+    // From the left edge of the book and flow columns right of the last bar to the plot's
+    // right edge, the plot's height; null while the columns are off. The line labels keep
+    // out of it, clear of the columns' numbers.
+    QRect edgeColumnsBand() const;
+    QRect mEdgeBand;
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.
     bool barComplete(int first, int last, QString &text, QFont &font, QRect &box);

@@ -893,6 +893,9 @@ void ChartPlot::layOutHorzHists()
                 textOffset += w + gap;
             }
             const QRect box(QPoint(tx, top), QPoint(tx + w, bot));
+            // Under the position's texts: left out, the columns are drawn under their box.
+            if (underPosPL(box))
+                continue;
             mHistNumbers.append({box, text, r.colorText, level.price});
             mHistCover.append(box);
             mHistNumbersRight = qMax(mHistNumbersRight, box.right());

@@ -133,8 +133,16 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
-    if (giveWay)
-        r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
+    const int gap = int(10 * zoom());
+    // Left of the book and flow columns, clear of their numbers.
+    if (!mEdgeBand.isNull() && r.intersects(mEdgeBand))
+        r.moveRight(clearRight(r, {mEdgeBand}, gap, clipRect().left()));
+    if (giveWay) {
+        QList<QRect> taken = mLineLabels;
+        if (!mEdgeBand.isNull())
+            taken.append(mEdgeBand);
+        r.moveRight(clearRight(r, taken, gap, clipRect().left()));
+    }
     mLabelKeepOut.append(r);
     mLineLabels.append(r);
     // A pixel around the glyphs, which start a bearing right of the layout's box; the box
@@ -719,6 +727,10 @@ void ChartPlot::drawPosPL(QPainter *painter, const PosPLLayout &l)
     if (!l.shown)
         return;
     TnBaseProp *t = tradingSettings;
+    // On boxes of the background: the profile, the bars and the edge columns do not show
+    // through; their numbers under the boxes were left out.
+    for (const QRect &box : std::as_const(mPosPLBoxes))
+        fillBackground(painter, box);
     painter->setFont(l.font);
     // The same texts paint after paint: blended from their images.
     const ChartPaint::ImagePixels pixels(painter);

@@ -1,10 +1,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QStandardPaths>
+#include <QVector3D>
 
 #include "chartpaintrig.h"
 #include "chart/overlays/linelist.h"
 #include "chart/plot/priceaxis.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 using rig::Op;
 using rig::PaintRig;
@@ -181,6 +184,8 @@ private slots:
     void labelsOverStudyLines();
     void percentBesideTradeSizes_data();
     void percentBesideTradeSizes();
+    void textsClearOfEdgeColumns_data();
+    void textsClearOfEdgeColumns();
     void tradingFixture();
 
 private:
@@ -1311,6 +1316,152 @@ void TstChartTrading::percentBesideTradeSizes()
                                     .arg(box.x()).arg(box.y())));
     }
     QCOMPARE(sizes, int(below.size()));
+}
+
+// The pixels of box that are neither back nor text nor a blend of the two: what shows
+// through a text from under it.
+int foreignPixels(const QImage &img, const QRect &box, const QColor &back, const QColor &text)
+{
+    constexpr int kTolerance = 40;
+    const QVector3D b(back.red(), back.green(), back.blue());
+    const QVector3D d = QVector3D(text.red(), text.green(), text.blue()) - b;
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor p(img.pixel(x, y));
+            const QVector3D v = QVector3D(p.red(), p.green(), p.blue()) - b;
+            const float t = qBound(0.0f, QVector3D::dotProduct(v, d) / d.lengthSquared(), 1.0f);
+            if ((v - t * d).length() > kTolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+void TstChartTrading::textsClearOfEdgeColumns_data()
+{
+    // A footprint with the left profile and the book and flow columns at the right edge, a
+    // long position with its bracket legs and a working order: each text over the plot.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightEdge");
+    QTest::newRow("position on the profile") << "2L Bought" << false;
+    QTest::newRow("pips on the profile") << "-4pips" << false;
+    QTest::newRow("open P/L on the columns") << "-USD87.5" << true;
+    QTest::newRow("second P/L on the columns") << "-USD287" << true;
+    QTest::newRow("order size on the columns") << "1L" << true;
+    QTest::newRow("take profit on the columns") << "T/P=101.50" << true;
+    QTest::newRow("stop loss on the columns") << "S/L=99.00" << true;
+}
+
+// No text lies on another one: the position's texts keep their corners on boxes of the
+// background, the numbers under them left out; the order labels move left of the columns.
+// Inside a text's glyph box only the text and the background show.
+void TstChartTrading::textsClearOfEdgeColumns()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rightEdge);
+    TradingRig r(hub.get(), 0);
+    r.doc.chartKind = 1;
+    r.doc.idSymbol = r.sym.id;
+    r.sym.withDom = true;
+    r.settings.setInt("ValueFontSize", 9);
+    r.settings.setBool("ClusterProfileMode", false);
+    for (int i = 0; i < 40; ++i) {
+        QList<rig::CellSpec> cells;
+        for (int k = 0; k <= 12; ++k)
+            cells.append({99 + k * kT + (i % 4) * kT, 300 + 7 * k + i, 20 - 3 * k});
+        r.addBar(cells);
+    }
+    // The left profile with a number at every level of the view.
+    HorzHistList &hh = r.doc.hhist;
+    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+    hh.levels.clear();
+    for (int k = 0; k <= 60; ++k) {
+        HorzHistLevel l(96 + k * kT);
+        l.values[0] = 4000 + 37 * k;
+        hh.levels << l;
+    }
+    HorzHistItem &h = hh.rows[0];
+    h.state = h.active = h.loaded = true;
+    h.vType = HorzHistTypes::VtVol;
+    h.maxValue = 4000 + 37 * 60;
+    h.pocPrice = 111;
+    h.color = QColor(0x30, 0x30, 0xa0);
+    h.colorMV = QColor(0xe0, 0x10, 0x10);
+    h.colorText = QColor(0xf0, 0xf0, 0xf0);
+    // Room for the columns right of the last bar; 96 to 111 in view.
+    const QRect plot = r.plotRect();
+    const double bars = double(plot.width()) / PaintRig::kBarPx;
+    r.keyAxis->setRange(QCPRange(40 + 160.0 / PaintRig::kBarPx - bars,
+                                 40 + 160.0 / PaintRig::kBarPx));
+    r.valueAxis->setRange(QCPRange(96, 111));
+    // The book and the flow, from the bottom of the view to its top.
+    r.doc.isTodayTo = true;
+    r.doc.withDoM = true;
+    r.doc.showFlowBuySell = 1;
+    r.doc.setLastPrice(100);
+    r.doc.lastPriceTime = barTime(40);
+    delete hub->tradeStream->symbols.take(r.sym.id);
+    auto *stream = new SymbolStream(true, 0, 0, kT);
+    hub->tradeStream->symbols.insert(r.sym.id, stream);
+    for (int k = 0; k < 60; ++k) {
+        stream->book.bids << DoMLevel{100 - k * kT, 100 + 10 * k, 5, 40 + k};
+        stream->book.asks << DoMLevel{100 + kT + k * kT, 500 + 10 * k, 5, 40 + k};
+        stream->prices.rows << PriceStatRow{96 + k * kT, 20 + 7 * k, 90 + 5 * k};
+    }
+    stream->book.updateStat();
+    stream->prices.recalcMax();
+    // The position, its bracket legs and a buy limit.
+    PositionMarks &m = r.doc.positionMarks;
+    m.qty = 2;
+    m.avgPrice = 100.5;
+    m.positionText = "2L Bought";
+    m.pipsText = "-4pips";
+    m.openPLText = "-USD87.5";
+    m.openPLText2 = "-USD287";
+    r.addOrder(1, 3, -1, 2, 101.5, "T/P=101.50", NAN, barTime(30));
+    r.addOrder(2, 2, -1, 2, 99, "S/L=99.00", NAN, barTime(30));
+    r.addOrder(3, 3, 1, 1, 98.25, {}, NAN, barTime(30));
+    // A first paint sets the columns' widths; the chart then scrolls the last bar left by
+    // the columns' margin, as the window does.
+    r.render();
+    QVERIFY(r.doc.flowHistWidth > 0 && r.doc.domHistWidth > 0);
+    const int margin = 5 + hub->domProp.getInt("ChartMargin") + r.doc.flowHistWidth + 3
+            + r.doc.domHistWidth + 3;
+    const double end = 40 + double(margin) / PaintRig::kBarPx;
+    r.keyAxis->setRange(QCPRange(end - bars, end));
+    const QList<Op> ops = r.ops();
+    const QImage img = r.render();
+    delete hub->tradeStream->symbols.take(r.sym.id);
+
+    QList<QRect> boxes;
+    QStringList names;
+    const Op *op = nullptr;
+    for (const Op &o : ops) {
+        if (o.kind != Op::Text)
+            continue;
+        QFont font(o.fontFamily);
+        font.setPixelSize(o.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(o.text).translated(o.at.toPoint());
+        names << o.text;
+        if (o.text == text)
+            op = &o;
+    }
+    QVERIFY2(op, qPrintable(text));
+    // The columns and the profile wrote their numbers.
+    QVERIFY(names.contains(QStringLiteral("4,000")) || names.contains(QStringLiteral("4,037")));
+    QVERIFY(names.contains(QStringLiteral("500")));
+    const QRect box = boxes.at(names.indexOf(text));
+    QCOMPARE(box.right() > plot.center().x(), rightEdge);
+    for (int j = 0; j < boxes.size(); ++j) {
+        if (names.at(j) == text)
+            continue;
+        QVERIFY2(!boxes.at(j).intersects(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                    .arg(names.at(j)).arg(boxes.at(j).x()).arg(boxes.at(j).y())
+                                    .arg(text).arg(box.x()).arg(box.y())));
+    }
+    QCOMPARE(foreignPixels(img, box, QColor(0x10, 0x10, 0x18), op->pen), 0);
 }
 
 void TstChartTrading::tradingFixture()
