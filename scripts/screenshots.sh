@@ -78,6 +78,11 @@
 # (zem_report.png), its new-account dialog (zem_order_dialog.png) and its delayed orders
 # (delay_order_dialog.png).
 # With TN_SHOT_MWCHART_ONLY=1: only the main Market Watch's chart of ES (mw_chart.png).
+# With TN_SHOT_TRADING_EDGE_ONLY=1: only the trading chart of ES M5 at tick size 1 with the
+# book and flow columns, the left profile and a position with its bracket
+# (chart_trading_edge.png), at 900 x 700 (chart_trading_edge_900.png), over the heat map
+# (chart_trading_edge_heatmap.png), in the Dark style (chart_trading_edge_dark.png) and of CL
+# (chart_trading_edge_cl.png).
 # With TN_SHOT_SERVERALERT_ONLY=1: only the Server Price Alert window with the peer's alerts
 # (server_alert.png) and its delete question (server_alert_delete.png), System News
 # (system_news.png) and an ES chart's contract details dialog opened by Alt+I
@@ -87,7 +92,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
-    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}"
+    echo "${TN_SHOT_CHART_ONLY:-}${TN_SHOT_LIMITS_ONLY:-}${TN_SHOT_DOM_ONLY:-}${TN_SHOT_ALLPRICES_ONLY:-}${TN_SHOT_CHART_MENUS_ONLY:-}${TN_SHOT_STUDY_ONLY:-}${TN_SHOT_DRAW_ONLY:-}${TN_SHOT_BRACKET_ONLY:-}${TN_SHOT_STATEMENT_ONLY:-}${TN_SHOT_VOLJOURNAL_ONLY:-}${TN_SHOT_SLAVE_ONLY:-}${TN_SHOT_SMALLPLOTS_ONLY:-}${TN_SHOT_ACCOUNTS_ONLY:-}${TN_SHOT_ZEM_ONLY:-}${TN_SHOT_VIEWER_ONLY:-}${TN_SHOT_FEES_ONLY:-}${TN_SHOT_TEMPLATE_ONLY:-}${TN_SHOT_MWCHART_ONLY:-}${TN_SHOT_SERVERALERT_ONLY:-}${TN_SHOT_CLUSTERSEARCH_ONLY:-}${TN_SHOT_RATING_ONLY:-}${TN_SHOT_TAPE_ONLY:-}${TN_SHOT_TRADING_EDGE_ONLY:-}"
 }
 
 # Says that the step NAME failed, and why (REASON).
