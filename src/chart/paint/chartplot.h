@@ -310,6 +310,10 @@ private:
         QColor color;
         bool blend;
         int flags = 0;
+        // A text drawn with flags partly on a column: where it lies on splitFill, in the
+        // colour that stands out from splitColor.
+        QRect splitFill = QRect();
+        QColor splitColor = QColor();
     };
     QList<PendingLabel> mPendingLabels;
     // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
@@ -395,6 +399,12 @@ private:
     // clear of.
     QList<QRect> posPLBoxes(const PosPLLayout &l) const;
     void drawPosPL(QPainter *painter, const PosPLLayout &l);
+    // The heat map's colour drawn at point at and price; invalid where it draws none.
+    QColor heatmapColorAt(const QPoint &at, double price) const;
+    // text for a number whose glyphs lie in box at price: readable on the heat map's cell
+    // under it, unless the number lies wholly on fill (its own cell or column).
+    QColor readableOnHeatmap(const QColor &text, const QRect &box, double price,
+                             const QRect &fill = QRect()) const;
     // The position texts' boxes of this paint, laid out before anything is drawn: the
     // numbers under them are left out, and drawPosPL draws the texts on them.
     QList<QRect> mPosPLBoxes;

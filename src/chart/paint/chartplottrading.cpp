@@ -3,6 +3,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxisticker.h"
@@ -212,7 +213,11 @@ void ChartPlot::drawPendingLabels(QPainter *painter)
         painter->setFont(l.font);
         painter->setPen(l.color);
         if (l.key.isEmpty()) {
-            painter->drawText(l.at, l.flags, l.text);
+            if (l.splitFill.isNull())
+                painter->drawText(l.at, l.flags, l.text);
+            else
+                ChartPaint::drawTextOnFill(painter, l.at, l.flags, l.text, l.color, l.splitFill,
+                                           l.splitColor);
             continue;
         }
         const TextStamp stamp = keyedTextStamp(painter, l.key, l.text);

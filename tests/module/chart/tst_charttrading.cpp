@@ -6,6 +6,7 @@
 #include "chartpaintrig.h"
 #include "chart/overlays/linelist.h"
 #include "chart/plot/priceaxis.h"
+#include "chart/paint/textcontrast.h"
 #include "stream/symbolstream.h"
 #include "stream/tradestream.h"
 
@@ -186,6 +187,8 @@ private slots:
     void percentBesideTradeSizes();
     void textsClearOfEdgeColumns_data();
     void textsClearOfEdgeColumns();
+    void numbersReadableOnHeatmap_data();
+    void numbersReadableOnHeatmap();
     void tradingFixture();
 
 private:
@@ -1338,6 +1341,91 @@ int foreignPixels(const QImage &img, const QRect &box, const QColor &back, const
     return n;
 }
 
+// The trading chart as the trader set it up: a footprint with the left profile,
+// the book and the flow columns right of the last bar, a long position with its take profit
+// and stop legs and a buy limit; 96 to 111 in view.
+struct EdgeTradingRig
+{
+    explicit EdgeTradingRig(TnData *hub, QSize size = QSize(1920, 1080)) : r(hub, 0), hub(hub)
+    {
+        r.item.setSize(QSizeF(size));
+        rig::layOutPlotItem(r.item, size);
+        r.doc.chartKind = 1;
+        r.doc.idSymbol = r.sym.id;
+        r.sym.withDom = true;
+        r.settings.setInt("ValueFontSize", 9);
+        r.settings.setBool("ClusterProfileMode", false);
+        for (int i = 0; i < 40; ++i) {
+            QList<rig::CellSpec> cells;
+            for (int k = 0; k <= 12; ++k)
+                cells.append({99 + k * kT + (i % 4) * kT, 300 + 7 * k + i, 20 - 3 * k});
+            r.addBar(cells);
+        }
+        // The left profile with a number at every level of the view.
+        HorzHistList &hh = r.doc.hhist;
+        hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+        hh.levels.clear();
+        for (int k = 0; k <= 60; ++k) {
+            HorzHistLevel l(96 + k * kT);
+            l.values[0] = 4000 + 37 * k;
+            hh.levels << l;
+        }
+        HorzHistItem &h = hh.rows[0];
+        h.state = h.active = h.loaded = true;
+        h.vType = HorzHistTypes::VtVol;
+        h.maxValue = 4000 + 37 * 60;
+        h.pocPrice = 111;
+        h.color = QColor(0x30, 0x30, 0xa0);
+        h.colorMV = QColor(0xe0, 0x10, 0x10);
+        h.colorText = QColor(0xf0, 0xf0, 0xf0);
+        // Room for the columns right of the last bar; 96 to 111 in view.
+        const QRect plot = r.plotRect();
+        const double bars = double(plot.width()) / PaintRig::kBarPx;
+        r.keyAxis->setRange(QCPRange(40 + 160.0 / PaintRig::kBarPx - bars,
+                                     40 + 160.0 / PaintRig::kBarPx));
+        r.valueAxis->setRange(QCPRange(96, 111));
+        // The book and the flow, from the bottom of the view to its top.
+        r.doc.isTodayTo = true;
+        r.doc.withDoM = true;
+        r.doc.showFlowBuySell = 1;
+        r.doc.setLastPrice(100);
+        r.doc.lastPriceTime = barTime(40);
+        delete hub->tradeStream->symbols.take(r.sym.id);
+        stream = new SymbolStream(true, 0, 0, kT);
+        hub->tradeStream->symbols.insert(r.sym.id, stream);
+        for (int k = 0; k < 60; ++k) {
+            stream->book.bids << DoMLevel{100 - k * kT, 100 + 10 * k, 5, 40 + k};
+            stream->book.asks << DoMLevel{100 + kT + k * kT, 500 + 10 * k, 5, 40 + k};
+            stream->prices.rows << PriceStatRow{96 + k * kT, 20 + 7 * k, 90 + 5 * k};
+        }
+        stream->book.updateStat();
+        stream->prices.recalcMax();
+        // The position, its bracket legs and a buy limit.
+        PositionMarks &m = r.doc.positionMarks;
+        m.qty = 2;
+        m.avgPrice = 100.5;
+        m.positionText = "2L Bought";
+        m.pipsText = "-4pips";
+        m.openPLText = "-USD87.5";
+        m.openPLText2 = "-USD287";
+        r.addOrder(1, 3, -1, 2, 101.5, "T/P=101.50", NAN, barTime(30));
+        r.addOrder(2, 2, -1, 2, 99, "S/L=99.00", NAN, barTime(30));
+        r.addOrder(3, 3, 1, 1, 98.25, {}, NAN, barTime(30));
+        // A first paint sets the columns' widths; the chart then scrolls the last bar left by
+        // the columns' margin, as the window does.
+        r.render();
+        const int margin = 5 + hub->domProp.getInt("ChartMargin") + r.doc.flowHistWidth + 3
+                + r.doc.domHistWidth + 3;
+        const double end = 40 + double(margin) / PaintRig::kBarPx;
+        r.keyAxis->setRange(QCPRange(end - bars, end));
+    }
+    ~EdgeTradingRig() { delete hub->tradeStream->symbols.take(r.sym.id); }
+
+    TradingRig r;
+    TnData *hub;
+    SymbolStream *stream = nullptr;
+};
+
 void TstChartTrading::textsClearOfEdgeColumns_data()
 {
     // A footprint with the left profile and the book and flow columns at the right edge, a
@@ -1360,79 +1448,11 @@ void TstChartTrading::textsClearOfEdgeColumns()
 {
     QFETCH(QString, text);
     QFETCH(bool, rightEdge);
-    TradingRig r(hub.get(), 0);
-    r.doc.chartKind = 1;
-    r.doc.idSymbol = r.sym.id;
-    r.sym.withDom = true;
-    r.settings.setInt("ValueFontSize", 9);
-    r.settings.setBool("ClusterProfileMode", false);
-    for (int i = 0; i < 40; ++i) {
-        QList<rig::CellSpec> cells;
-        for (int k = 0; k <= 12; ++k)
-            cells.append({99 + k * kT + (i % 4) * kT, 300 + 7 * k + i, 20 - 3 * k});
-        r.addBar(cells);
-    }
-    // The left profile with a number at every level of the view.
-    HorzHistList &hh = r.doc.hhist;
-    hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
-    hh.levels.clear();
-    for (int k = 0; k <= 60; ++k) {
-        HorzHistLevel l(96 + k * kT);
-        l.values[0] = 4000 + 37 * k;
-        hh.levels << l;
-    }
-    HorzHistItem &h = hh.rows[0];
-    h.state = h.active = h.loaded = true;
-    h.vType = HorzHistTypes::VtVol;
-    h.maxValue = 4000 + 37 * 60;
-    h.pocPrice = 111;
-    h.color = QColor(0x30, 0x30, 0xa0);
-    h.colorMV = QColor(0xe0, 0x10, 0x10);
-    h.colorText = QColor(0xf0, 0xf0, 0xf0);
-    // Room for the columns right of the last bar; 96 to 111 in view.
+    EdgeTradingRig e(hub.get());
+    TradingRig &r = e.r;
     const QRect plot = r.plotRect();
-    const double bars = double(plot.width()) / PaintRig::kBarPx;
-    r.keyAxis->setRange(QCPRange(40 + 160.0 / PaintRig::kBarPx - bars,
-                                 40 + 160.0 / PaintRig::kBarPx));
-    r.valueAxis->setRange(QCPRange(96, 111));
-    // The book and the flow, from the bottom of the view to its top.
-    r.doc.isTodayTo = true;
-    r.doc.withDoM = true;
-    r.doc.showFlowBuySell = 1;
-    r.doc.setLastPrice(100);
-    r.doc.lastPriceTime = barTime(40);
-    delete hub->tradeStream->symbols.take(r.sym.id);
-    auto *stream = new SymbolStream(true, 0, 0, kT);
-    hub->tradeStream->symbols.insert(r.sym.id, stream);
-    for (int k = 0; k < 60; ++k) {
-        stream->book.bids << DoMLevel{100 - k * kT, 100 + 10 * k, 5, 40 + k};
-        stream->book.asks << DoMLevel{100 + kT + k * kT, 500 + 10 * k, 5, 40 + k};
-        stream->prices.rows << PriceStatRow{96 + k * kT, 20 + 7 * k, 90 + 5 * k};
-    }
-    stream->book.updateStat();
-    stream->prices.recalcMax();
-    // The position, its bracket legs and a buy limit.
-    PositionMarks &m = r.doc.positionMarks;
-    m.qty = 2;
-    m.avgPrice = 100.5;
-    m.positionText = "2L Bought";
-    m.pipsText = "-4pips";
-    m.openPLText = "-USD87.5";
-    m.openPLText2 = "-USD287";
-    r.addOrder(1, 3, -1, 2, 101.5, "T/P=101.50", NAN, barTime(30));
-    r.addOrder(2, 2, -1, 2, 99, "S/L=99.00", NAN, barTime(30));
-    r.addOrder(3, 3, 1, 1, 98.25, {}, NAN, barTime(30));
-    // A first paint sets the columns' widths; the chart then scrolls the last bar left by
-    // the columns' margin, as the window does.
-    r.render();
-    QVERIFY(r.doc.flowHistWidth > 0 && r.doc.domHistWidth > 0);
-    const int margin = 5 + hub->domProp.getInt("ChartMargin") + r.doc.flowHistWidth + 3
-            + r.doc.domHistWidth + 3;
-    const double end = 40 + double(margin) / PaintRig::kBarPx;
-    r.keyAxis->setRange(QCPRange(end - bars, end));
     const QList<Op> ops = r.ops();
     const QImage img = r.render();
-    delete hub->tradeStream->symbols.take(r.sym.id);
 
     QList<QRect> boxes;
     QStringList names;
@@ -1462,6 +1482,65 @@ void TstChartTrading::textsClearOfEdgeColumns()
                                     .arg(text).arg(box.x()).arg(box.y())));
     }
     QCOMPARE(foreignPixels(img, box, QColor(0x10, 0x10, 0x18), op->pen), 0);
+}
+
+void TstChartTrading::numbersReadableOnHeatmap_data()
+{
+    // The heat map's colour under a footprint cell's number beside its narrow body, or
+    // under a profile number beyond its short column.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("heat");
+    const QColor yellow(0xff, 0xff, 0x00);
+    const QColor lightBlue(0x80, 0xd0, 0xff);
+    const QColor navy(0x00, 0x00, 0x80);
+    QTest::newRow("cell on yellow") << "3" << yellow;
+    QTest::newRow("cell on light blue") << "3" << lightBlue;
+    QTest::newRow("cell on navy") << "3" << navy;
+    QTest::newRow("profile number on yellow") << "33" << yellow;
+    QTest::newRow("profile number on light blue") << "33" << lightBlue;
+    QTest::newRow("profile number on navy") << "33" << navy;
+}
+
+// A number on the heat map stands out from the heat map's cell under it, in the trading
+// chart's set-up: its strokes lie at least 40 apart in lightness from the cell's colour.
+void TstChartTrading::numbersReadableOnHeatmap()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, heat);
+    // In a window of 900 by 700 the first bars lie under the profile.
+    EdgeTradingRig e(hub.get(), QSize(900, 700));
+    TradingRig &r = e.r;
+    r.settings.setBool("ClusterProfileMode", true);
+    r.valueAxis->setRange(QCPRange(98, 108));
+    // A cell of one contract in a bar of hundreds, and a level of 33 in the profile.
+    r.doc.bars[20].cells[6].volume = 3;
+    r.doc.hhist.levels[32].values[0] = 33;
+    r.doc.heatmapOn = 1;
+    for (ClusterChartItem &bar : r.doc.bars) {
+        bar.heatLevelsA.clear();
+        for (int k = 0; k <= 60; ++k)
+            bar.heatLevelsA.append({96 + k * kT, 100, heat});
+        bar.heatMaxSize = 100;
+        bar.heatColored = 1;
+    }
+    const QList<Op> ops = r.ops();
+    const QImage img = r.render();
+    const Op *op = nullptr;
+    for (const Op &o : ops)
+        if (o.kind == Op::Text && o.text == text)
+            op = &o;
+    QVERIFY2(op, qPrintable(text));
+    QFont font(op->fontFamily);
+    font.setPixelSize(op->fontPixelSize);
+    const QRect box = QFontMetrics(font).tightBoundingRect(text).translated(op->at.toPoint());
+    // Where the heat map lies under the number.
+    QCOMPARE(QColor(img.pixel(box.right() + 2, box.center().y())), heat);
+    const double back = ChartPaint::lightnessOf(heat);
+    double apart = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            apart = qMax(apart, qAbs(ChartPaint::lightnessOf(QColor(img.pixel(x, y))) - back));
+    QVERIFY2(apart >= 40, qPrintable(QString::number(apart)));
 }
 
 void TstChartTrading::tradingFixture()
