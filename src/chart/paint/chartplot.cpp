@@ -393,7 +393,16 @@ void ChartPlot::drawPlot(QPainter *painter)
     // out of their strip. Trading marks, the last price and drawings are not held back.
     const QRect plot = clipRect();
     const QRect strip = first < last ? vertRowTextStrip() : QRect();
-    BottomStripClip stripClip(painter, plot, strip);
+    // Nor do they run into the left profile's numbers: where the first bars lie under them,
+    // they leave the numbers' boxes out.
+    QList<QRect> numberHoles;
+    if (!mHistNumbers.isEmpty() && first <= last) {
+        const int barsLeft = px(first) - qAbs(px(first + 1) - px(first));
+        for (const HistNumber &n : std::as_const(mHistNumbers))
+            if (n.box.right() >= barsLeft)
+                numberHoles.append(n.box);
+    }
+    BottomStripClip stripClip(painter, plot, strip, numberHoles);
 
     c->labelStackUp = 0;
     c->labelStackDown = 0;

@@ -189,6 +189,8 @@ private slots:
     void textsClearOfEdgeColumns();
     void numbersReadableOnHeatmap_data();
     void numbersReadableOnHeatmap();
+    void firstBarsUnderTheProfile_data();
+    void firstBarsUnderTheProfile();
     void tradingFixture();
 
 private:
@@ -1541,6 +1543,53 @@ void TstChartTrading::numbersReadableOnHeatmap()
         for (int x = box.left(); x <= box.right(); ++x)
             apart = qMax(apart, qAbs(ChartPaint::lightnessOf(QColor(img.pixel(x, y))) - back));
     QVERIFY2(apart >= 40, qPrintable(QString::number(apart)));
+}
+
+void TstChartTrading::firstBarsUnderTheProfile_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("profileMode");
+    QTest::newRow("900 by 700") << QSize(900, 700) << false;
+    QTest::newRow("900 by 700, profile mode") << QSize(900, 700) << true;
+    QTest::newRow("1280 by 800") << QSize(1280, 800) << false;
+}
+
+// Where the first bars lie under the left profile, its numbers stay as on a chart without
+// bars: the cells' bodies and numbers leave their boxes out.
+void TstChartTrading::firstBarsUnderTheProfile()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, profileMode);
+    EdgeTradingRig e(hub.get(), window);
+    TradingRig &r = e.r;
+    r.settings.setBool("ClusterProfileMode", profileMode);
+    r.valueAxis->setRange(QCPRange(98, 108));
+    // Short columns: the numbers reach past them onto the bars.
+    for (HorzHistLevel &l : r.doc.hhist.levels)
+        l.values[0] = 10000 + (l.values[0] * 7) % 4000;
+    r.doc.hhist.rows[0].maxValue = 100000;
+    const double shown = r.keyAxis->range().size();
+    r.keyAxis->setRange(QCPRange(-0.5, shown - 0.5));
+    const QColor numberColor = r.doc.hhist.rows.at(0).colorText;
+    const QList<Op> ops = r.ops();
+    const QImage withBars = r.render();
+    r.doc.chartKind = -1;
+    const QImage without = r.render();
+    int numbers = 0;
+    int onBars = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || op.pen != numberColor)
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        const QRect box = QFontMetrics(font).boundingRect(op.text).translated(op.at.toPoint());
+        ++numbers;
+        onBars += box.right() >= r.xOf(0) - PaintRig::kBarPx / 2 ? 1 : 0;
+        QVERIFY2(withBars.copy(box) == without.copy(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3").arg(op.text).arg(box.x()).arg(box.y())));
+    }
+    QVERIFY(numbers >= 20);
+    QVERIFY(onBars >= 20);
 }
 
 void TstChartTrading::tradingFixture()
