@@ -601,6 +601,7 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     }
     const SizeText *lastText = nullptr;
     int lastSize = 0;
+    QVarLengthArray<QRect, 32> sizeBoxes;
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -653,7 +654,13 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const QRect &box = lastText->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
-        mLabelKeepOut.append(QRect(at, box.size()));
+        // Trades at one price and about one time: one size text, not one over the other.
+        const QRect drawn(at, box.size());
+        if (std::any_of(sizeBoxes.cbegin(), sizeBoxes.cend(),
+                        [&drawn](const QRect &r) { return r.intersects(drawn); }))
+            continue;
+        sizeBoxes.append(drawn);
+        mLabelKeepOut.append(drawn);
         if (lastText->image.same) {
             const TextImages::Entry &e = lastText->image;
             if (!e.image.isNull() && !pixels.blend(e.runs, at + e.offset))

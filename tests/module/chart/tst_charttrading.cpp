@@ -191,6 +191,8 @@ private slots:
     void numbersReadableOnHeatmap();
     void firstBarsUnderTheProfile_data();
     void firstBarsUnderTheProfile();
+    void tradeSizesKeepApart_data();
+    void tradeSizesKeepApart();
     void tradingFixture();
 
 private:
@@ -1590,6 +1592,43 @@ void TstChartTrading::firstBarsUnderTheProfile()
     }
     QVERIFY(numbers >= 20);
     QVERIFY(onBars >= 20);
+}
+
+void TstChartTrading::tradeSizesKeepApart_data()
+{
+    // A second trade of the same side after the first one, seconds and ticks away.
+    QTest::addColumn<int>("secs");
+    QTest::addColumn<double>("ticks");
+    QTest::addColumn<int>("sizeTexts");
+    QTest::newRow("same price, same time") << 0 << 0.0 << 1;
+    QTest::newRow("same price, 2 s later") << 2 << 0.0 << 1;
+    QTest::newRow("a tick higher") << 0 << 1.0 << 1;
+    QTest::newRow("five ticks higher") << 0 << 5.0 << 2;
+    QTest::newRow("two bars later") << 120 << 0.0 << 2;
+}
+
+// Own trades close together write one size text, never one over the other.
+void TstChartTrading::tradeSizesKeepApart()
+{
+    QFETCH(int, secs);
+    QFETCH(double, ticks);
+    QFETCH(int, sizeTexts);
+    TradingRig r(hub.get());
+    r.trading.setBool("TradeSize", true);
+    r.addDeal(1, 1, 2, 101, barTime(3).addSecs(10));
+    r.addDeal(2, 1, 2, 101 + ticks * kT, barTime(3).addSecs(10 + secs));
+    const QList<Op> ops = r.ops();
+    QList<QRect> boxes;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || op.text != QLatin1String("2L"))
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    }
+    QCOMPARE(boxes.size(), sizeTexts);
+    if (boxes.size() == 2)
+        QVERIFY(!boxes.at(0).intersects(boxes.at(1)));
 }
 
 void TstChartTrading::tradingFixture()
