@@ -4,6 +4,7 @@
 #include "chart/paint/chartpaintutil.h"
 #include "chart/paint/studyrows.h"
 #include "chart/plot/tnaxis.h"
+#include "qcustomplot/qllineplotitem.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "settings/tnbaseprop.h"
@@ -376,6 +377,7 @@ void ChartPlot::drawPlot(QPainter *painter)
     for (const QRect &box : posPLBoxes(posPL))
         mPosPLBoxes.append(box.adjusted(-1, 0, 2, 0));
     mEdgeBand = edgeColumnsBand();
+    mPanelBoxes = mPlotItem ? mPlotItem->listPlotRects() : QList<QRect>();
 
     visibleMaxima = false;
     // Before the bars: their texts give way to the profile's numbers drawn over them.
@@ -535,6 +537,14 @@ QRect ChartPlot::edgeColumnsBand() const
     if (left < plot.left() || left > plot.right())
         return QRect();
     return QRect(QPoint(left, plot.top()), plot.bottomRight());
+}
+
+bool ChartPlot::underPanel(const QRect &r) const
+{
+    for (const QRect &box : mPanelBoxes)
+        if (box.intersects(r))
+            return true;
+    return false;
 }
 
 bool ChartPlot::underPosPL(const QRect &r) const

@@ -414,6 +414,10 @@ private:
     // out of it, clear of the columns' numbers.
     QRect edgeColumnsBand() const;
     QRect mEdgeBand;
+    // The list and the panels laid over the plot in this paint, filled over it at the end:
+    // a number reaching under one is left out rather than cut at its edge.
+    QList<QRect> mPanelBoxes;
+    bool underPanel(const QRect &r) const;
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.
     bool barComplete(int first, int last, QString &text, QFont &font, QRect &box);

@@ -894,8 +894,8 @@ void ChartPlot::layOutHorzHists()
                 textOffset += w + gap;
             }
             const QRect box(QPoint(tx, top), QPoint(tx + w, bot));
-            // Under the position's texts: left out, the columns are drawn under their box.
-            if (underPosPL(box))
+            // Under the position's texts or a panel's edge: left out, the columns are drawn.
+            if (underPosPL(box) || underPanel(box))
                 continue;
             mHistNumbers.append({box, text, r.colorText, level.price});
             mHistCover.append(box);

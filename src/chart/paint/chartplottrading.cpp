@@ -181,6 +181,7 @@ void ChartPlot::drawLateTexts(QPainter *painter)
         // The order labels were placed before the bars; their boxes reach a pixel further.
         for (qsizetype k = 0; k < mLineLabels.size() && !covered; ++k)
             covered = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(l.at);
+        covered = covered || underPanel(l.at);
         if (covered)
             continue;
         if (!font || *font != l.font) {

@@ -193,6 +193,8 @@ private slots:
     void firstBarsUnderTheProfile();
     void tradeSizesKeepApart_data();
     void tradeSizesKeepApart();
+    void numbersClearOfPanels_data();
+    void numbersClearOfPanels();
     void tradingFixture();
 
 private:
@@ -1629,6 +1631,46 @@ void TstChartTrading::tradeSizesKeepApart()
     QCOMPARE(boxes.size(), sizeTexts);
     if (boxes.size() == 2)
         QVERIFY(!boxes.at(0).intersects(boxes.at(1)));
+}
+
+void TstChartTrading::numbersClearOfPanels_data()
+{
+    // A trading list laid over the left profile and the first bars: its bottom edge across
+    // a row of numbers, or its top edge.
+    QTest::addColumn<double>("bottomPrice");
+    QTest::addColumn<double>("topPrice");
+    QTest::newRow("bottom edge across a row") << 101.05 << 103.05;
+    QTest::newRow("top edge across a row") << 100.05 << 102.05;
+}
+
+// A number at a list's edge is left out, not cut by the list: no number lies partly under
+// it; those above and under it are written.
+void TstChartTrading::numbersClearOfPanels()
+{
+    QFETCH(double, bottomPrice);
+    QFETCH(double, topPrice);
+    EdgeTradingRig e(hub.get(), QSize(900, 700));
+    TradingRig &r = e.r;
+    r.valueAxis->setRange(QCPRange(98, 108));
+    const QRect plot = r.plotRect();
+    const QRect panel(QPoint(plot.left() + 5, r.yOf(topPrice)),
+                      QPoint(plot.left() + 300, r.yOf(bottomPrice)));
+    r.item.setPanelRects({QVariant(QRectF(panel))});
+    const QList<Op> ops = r.ops();
+    r.item.setPanelRects({});
+    int beside = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        const QRect box = QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        QVERIFY2(!box.intersects(panel) || panel.contains(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3").arg(op.text).arg(box.x()).arg(box.y())));
+        beside += box.left() >= panel.left() && box.right() <= panel.right()
+                && (box.bottom() < panel.top() || box.top() > panel.bottom());
+    }
+    QVERIFY(beside >= 10);
 }
 
 void TstChartTrading::tradingFixture()
