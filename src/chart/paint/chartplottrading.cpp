@@ -391,10 +391,12 @@ void ChartPlot::drawOrders(QPainter *painter)
                         + suffix + QStringLiteral(" / ") + QString::number(count)
                         + QStringLiteral(" Orders")
                 : sizeText + suffix;
-        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels);
+        // Lines a tick apart: the size over one and the comment under the other meet; the
+        // later one moves left along its line.
+        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels, true);
         if (sum == 0 && !o.comment.isEmpty()) {
             pens.set(labelColor);
-            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels, true);
         }
     }
 }
@@ -603,6 +605,7 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     const SizeText *lastText = nullptr;
     int lastSize = 0;
     QVarLengthArray<QRect, 32> sizeBoxes;
+    int widestSize = 0;
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -656,9 +659,17 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
         // Trades at one price and about one time: one size text, not one over the other.
+        // The trades come in time order: only the texts of the last few pixels can meet.
         const QRect drawn(at, box.size());
-        if (std::any_of(sizeBoxes.cbegin(), sizeBoxes.cend(),
-                        [&drawn](const QRect &r) { return r.intersects(drawn); }))
+        widestSize = qMax(widestSize, drawn.width());
+        bool taken = false;
+        for (qsizetype k = sizeBoxes.size() - 1; k >= 0 && !taken; --k) {
+            const QRect &r = sizeBoxes.at(k);
+            if (r.left() + 2 * widestSize < drawn.left())
+                break;
+            taken = r.intersects(drawn);
+        }
+        if (taken)
             continue;
         sizeBoxes.append(drawn);
         mLabelKeepOut.append(drawn);

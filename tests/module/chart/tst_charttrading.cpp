@@ -1417,6 +1417,10 @@ struct EdgeTradingRig
         r.addOrder(1, 3, -1, 2, 101.5, "T/P=101.50", NAN, barTime(30));
         r.addOrder(2, 2, -1, 2, 99, "S/L=99.00", NAN, barTime(30));
         r.addOrder(3, 3, 1, 1, 98.25, {}, NAN, barTime(30));
+        // A second bracket's take profit a tick over two orders at one price.
+        r.addOrder(4, 3, -1, 2, 102, "T/P=102.00", NAN, barTime(32));
+        r.addOrder(5, 3, -1, 2, 101.75, {}, NAN, barTime(32));
+        r.addOrder(6, 3, -1, 2, 101.75, {}, NAN, barTime(33));
         // A first paint sets the columns' widths; the chart then scrolls the last bar left by
         // the columns' margin, as the window does.
         r.render();
@@ -1445,6 +1449,8 @@ void TstChartTrading::textsClearOfEdgeColumns_data()
     QTest::newRow("order size on the columns") << "1L" << true;
     QTest::newRow("take profit on the columns") << "T/P=101.50" << true;
     QTest::newRow("stop loss on the columns") << "S/L=99.00" << true;
+    QTest::newRow("take profit over the order a tick under it") << "T/P=102.00" << true;
+    QTest::newRow("order a tick under a take profit") << "4L / 2 Orders" << true;
 }
 
 // No text lies on another one: the position's texts keep their corners on boxes of the
