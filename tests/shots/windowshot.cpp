@@ -2419,7 +2419,7 @@ bool shootTradingEdges(TnData *hub, const QString &out)
         {"chart_trading_edge_900.png", QSize(900, 700), 100, false, false},
         {"chart_trading_edge_heatmap.png", QSize(1280, 800), 100, false, true},
         {"chart_trading_edge_dark.png", QSize(1280, 800), 100, true, false},
-        {"chart_trading_edge_cl.png", QSize(1280, 800), 108, false, false},
+        {"chart_trading_edge_cl.png", QSize(1280, 800), 90, false, false},
     };
     bool ok = true;
     for (const TradingEdgeShot &shot : shots)
