@@ -669,6 +669,9 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
                 break;
             taken = r.intersects(drawn);
         }
+        // Under an order's label, whose box is drawn over the trades.
+        for (qsizetype k = 0; k < mLineLabels.size() && !taken; ++k)
+            taken = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(drawn);
         if (taken)
             continue;
         sizeBoxes.append(drawn);

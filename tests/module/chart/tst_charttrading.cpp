@@ -1613,6 +1613,7 @@ void TstChartTrading::tradeSizesKeepApart_data()
     QTest::newRow("a tick higher") << 0 << 1.0 << 1;
     QTest::newRow("five ticks higher") << 0 << 5.0 << 2;
     QTest::newRow("two bars later") << 120 << 0.0 << 2;
+    QTest::newRow("under an order's label") << -1 << 0.0 << 1;
 }
 
 // Own trades close together write one size text, never one over the other.
@@ -1624,7 +1625,16 @@ void TstChartTrading::tradeSizesKeepApart()
     TradingRig r(hub.get());
     r.trading.setBool("TradeSize", true);
     r.addDeal(1, 1, 2, 101, barTime(3).addSecs(10));
-    r.addDeal(2, 1, 2, 101 + ticks * kT, barTime(3).addSecs(10 + secs));
+    if (secs >= 0) {
+        r.addDeal(2, 1, 2, 101 + ticks * kT, barTime(3).addSecs(10 + secs));
+    } else {
+        // A trade in the last bar at the plot's right edge, a buy limit a tick under it:
+        // the limit's size label lies over the trade's size.
+        r.addDeal(2, 1, 2, 102, barTime(9).addSecs(50));
+        r.addOrder(1, 3, 1, 3, 101.75);
+        const double shown = r.keyAxis->range().size();
+        r.keyAxis->setRange(QCPRange(10.2 - shown, 10.2));
+    }
     const QList<Op> ops = r.ops();
     QList<QRect> boxes;
     for (const Op &op : ops) {
@@ -1637,6 +1647,17 @@ void TstChartTrading::tradeSizesKeepApart()
     QCOMPARE(boxes.size(), sizeTexts);
     if (boxes.size() == 2)
         QVERIFY(!boxes.at(0).intersects(boxes.at(1)));
+    if (secs < 0) {
+        const Op *label = textOp(ops, QStringLiteral("3L"));
+        QVERIFY(label);
+        QFont font(label->fontFamily);
+        font.setPixelSize(label->fontPixelSize);
+        const QRect box = QFontMetrics(font).tightBoundingRect(label->text)
+                                  .translated(label->at.toPoint());
+        QVERIFY(box.right() > r.plotRect().right() - 20);
+        for (const QRect &b : std::as_const(boxes))
+            QVERIFY(!b.intersects(box.adjusted(-2, -2, 2, 2)));
+    }
 }
 
 void TstChartTrading::numbersClearOfPanels_data()
