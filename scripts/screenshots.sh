@@ -86,6 +86,11 @@
 # (zem_report.png), its new-account dialog (zem_order_dialog.png) and its delayed orders
 # (delay_order_dialog.png).
 # With TN_SHOT_MWCHART_ONLY=1: only the main Market Watch's chart of ES (mw_chart.png).
+# With TN_SHOT_TRADING_EDGE_ONLY=1: only the trading chart of ES M5 at tick size 1 with the
+# book and flow columns, the left profile and a position with its bracket
+# (chart_trading_edge.png), at 900 x 700 (chart_trading_edge_900.png), over the heat map
+# (chart_trading_edge_heatmap.png), in the Dark style (chart_trading_edge_dark.png) and of CL
+# (chart_trading_edge_cl.png).
 # With TN_SHOT_SERVERALERT_ONLY=1: only the Server Price Alert window with the peer's alerts
 # (server_alert.png) and its delete question (server_alert_delete.png), System News
 # (system_news.png) and an ES chart's contract details dialog opened by Alt+I
@@ -103,6 +108,7 @@ set -eu
 
 # Non-empty when only some windows of the running program are asked for.
 windows_only() {
+    printf %s "${TN_SHOT_TRADING_EDGE_ONLY:-}"
     printf %s "${TN_SHOT_LAYOUTNAME_ONLY:-}"
     printf %s "${TN_SHOT_SMALL_ONLY:-}"
     # TN_SHOT_LAYERS_ONLY: the chart layers over and under the bars.

@@ -11,6 +11,7 @@ ChartListFrame {
     width: 300 * s
     maxHeight: plot.lMaxHeight
     listHeight: listPos.contentHeight
+    rowHeight: rowProbe.implicitHeight
     borderColor: win.lChartBorderColor
     title: qsTr("Open Positions") + " (" + (listPos.model ? listPos.model.rowCount : 0) + ")"
 
@@ -18,9 +19,18 @@ ChartListFrame {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
+        // The list's size for every cell: a long name is elided, never written smaller.
+        fontSizeMode: Text.FixedSize
         horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         clip: true
+    }
+
+    // As high as a row: a row is as high as its first cell.
+    Cell {
+        id: rowProbe
+        visible: false
+        text: " "
     }
 
     ChartListView {

@@ -11,6 +11,7 @@ ChartListFrame {
     width: 280 * s
     maxHeight: plot.lMaxHeight
     listHeight: listTrades.contentHeight
+    rowHeight: rowProbe.implicitHeight
     borderColor: win.lChartBorderColor
     title: qsTr("Trades")
 
@@ -18,9 +19,18 @@ ChartListFrame {
         textFormat: Text.PlainText
         font.pixelSize: plot.lFontSize
         padding: plot.lTxtPadding
+        // The list's size for every cell: a long name is elided, never written smaller.
+        fontSizeMode: Text.FixedSize
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         clip: true
+    }
+
+    // As high as a row: a row is as high as its first cell.
+    Cell {
+        id: rowProbe
+        visible: false
+        text: " "
     }
 
     ChartListView {

@@ -2636,6 +2636,148 @@ bool shootTradingChart(TnData *hub, const QString &out)
     return ok;
 }
 
+// The trading chart as a trader sets it up: a five-minute footprint at tick size 1 with the
+// book and flow columns at its right edge, the left profile, trading on and a position of
+// the paper account with its take profit and stop working (chart_trading_edge*.png); at
+// `size`, in the Dark style or of another instrument, with the heat map under the bars.
+struct TradingEdgeShot
+{
+    const char *file;
+    QSize size;
+    int symbolId;
+    bool dark;
+    bool heatmap;
+};
+
+bool shootTradingEdge(TnData *hub, const QString &out, const TradingEdgeShot &shot)
+{
+    TnBaseProp *global = hub->globalPropObject();
+    const QString style = global->getString(QStringLiteral("Style"));
+    if (shot.dark) {
+        global->setString(QStringLiteral("Style"), QStringLiteral("d"));
+        hub->applyGlobalProp(false);
+    }
+    const auto restoreStyle = [&] {
+        if (!shot.dark)
+            return;
+        global->setString(QStringLiteral("Style"), style);
+        hub->applyGlobalProp(false);
+    };
+    TnBaseWin *page = nullptr;
+    hub->runComponent(QStringLiteral("Chart"), &page, false);
+    auto *chart = qobject_cast<Chart *>(page);
+    if (!chart || !waitFor([chart] { return chart->qmlWin != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no chart window\n");
+        restoreStyle();
+        return false;
+    }
+    chart->qmlWin->setPosition(60, 60);
+    chart->qmlWin->resize(shot.size);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    QMetaObject::invokeMethod(chart->qmlWin, "setTrading", Q_ARG(QVariant, true));
+    chart->onSelectAccount(1001);
+    chart->setSymbolId(shot.symbolId);
+    if (!waitFor([chart] { return chart->symbol != nullptr; }, 10000)) {
+        std::fprintf(stderr, "no instrument for the trading chart\n");
+        chart->qmlWin->close();
+        restoreStyle();
+        return false;
+    }
+    if (chart->doc.idSymbol == 0)
+        chart->onSelectContract(chart->symbol->currInstr);
+    waitFor([chart] { return !chart->busy; }, 10000);
+    chart->setCtrlDate(QStringLiteral("deFrom"),
+                       TnData::prevTradingDay(chart->symbolDate().addDays(-1), chart->symbol));
+    chart->setCtrlVal(QStringLiteral("cbTF"), 300);
+    chart->setCtrlTickSize(1, QStringLiteral("tickSize"));
+    chart->setCtrlVal(QStringLiteral("cbChartKind"), TnQmlType::CkSingleCluster);
+    if (chart->doc.chartKind != TnQmlType::CkSingleCluster)
+        chart->doc.chartKind = TnQmlType::CkSingleCluster;
+    chart->p_Settings.setBool(QStringLiteral("ShowFlowBuySell"), true);
+    chart->doc.showFlowBuySell = 1;
+    chart->setViewDoM(true);
+    if (shot.heatmap) {
+        chart->doc.stHeatmap.setBool(QStringLiteral("Show"), true);
+        chart->doc.stHeatmap.setInt(QStringLiteral("LowerCut"), 10);
+        chart->doc.heatmapOn = 1;
+    }
+    chart->onApplyClick();
+    const bool loaded = waitFor([chart] { return chart->applied && !chart->busy
+                                                 && chart->doc.count() > 0; }, 60000);
+    if (!loaded)
+        std::fprintf(stderr, "the trading chart did not load\n");
+    // A market buy of two lots with its bracket: take profit 6 ticks, stop 5.
+    OrderParam p;
+    p.state = 1;
+    p.unit = 1;
+    p.take_profit = 6;
+    p.stop_loss = 5;
+    chart->orderBracket.setParam(p);
+    chart->onBracketSetup(1);
+    pause(500);
+    OrderTicket buy;
+    buy.account = 1001;
+    buy.instrument = chart->doc.idSymbol;
+    buy.type = 1;
+    buy.side = 1;
+    buy.size = 2;
+    buy.tif = 1;
+    buy.brackets = p;
+    hub->trading->sendOrder(chart, buy, chart->symbol, chart->account.displayName, false);
+    const auto bracketShown = [chart] {
+        bool takeProfit = false, stop = false;
+        for (const ChartOrder &o : std::as_const(chart->chartOrders)) {
+            takeProfit = takeProfit || o.order.comment.startsWith(QLatin1String("T/P="));
+            stop = stop || o.order.comment.startsWith(QLatin1String("S/L="));
+        }
+        return takeProfit && stop && chart->doc.positionMarks.qty != 0;
+    };
+    const bool bracket = waitFor(bracketShown, 15000);
+    if (!bracket)
+        std::fprintf(stderr, "no position with a take profit and stop on the trading chart\n");
+    // And a buy limit under the market, its size at the right edge.
+    if (std::isfinite(chart->doc.lastPrice)) {
+        OrderTicket t;
+        t.account = 1001;
+        t.instrument = chart->doc.idSymbol;
+        t.type = 3;
+        t.side = 1;
+        t.size = 1;
+        t.tif = 1;
+        t.price = chart->doc.lastPrice - 3 * chart->doc.priceStep;
+        hub->trading->sendOrder(chart, t, chart->symbol, chart->account.displayName, false);
+    }
+    pause(4000);
+    fillHistograms(chart);
+    if (shot.heatmap) {
+        if (DoMBook *book = hub->getDoMLevel(chart->doc.idSymbol, nullptr, false,
+                                             chart->doc.priceStep))
+            stageHeatmap(chart, *book);
+    }
+    chart->repaint();
+    pause(4000);
+    const bool ok = save(chart, out + QLatin1Char('/') + QLatin1String(shot.file)) && loaded
+            && bracket;
+    chart->qmlWin->close();
+    restoreStyle();
+    return ok;
+}
+
+bool shootTradingEdges(TnData *hub, const QString &out)
+{
+    const TradingEdgeShot shots[] = {
+        {"chart_trading_edge.png", QSize(1280, 800), 100, false, false},
+        {"chart_trading_edge_900.png", QSize(900, 700), 100, false, false},
+        {"chart_trading_edge_heatmap.png", QSize(1280, 800), 100, false, true},
+        {"chart_trading_edge_dark.png", QSize(1280, 800), 100, true, false},
+        {"chart_trading_edge_cl.png", QSize(1280, 800), 90, false, false},
+    };
+    bool ok = true;
+    for (const TradingEdgeShot &shot : shots)
+        ok = shootTradingEdge(hub, out, shot) && ok;
+    return ok;
+}
+
 bool shootSlaveDialog(Chart *chart, const QString &out);
 
 // A click on the state cell of the slave list's first row, as the user gives it: the chart
@@ -4091,6 +4233,8 @@ int main(int argc, char **argv)
     };
     if (qEnvironmentVariableIsSet("TN_SHOT_TAPE_ONLY"))
         return finish(step("TimeSales", shootTimeSales(hub, out)));
+    if (qEnvironmentVariableIsSet("TN_SHOT_TRADING_EDGE_ONLY"))
+        return finish(step("TradingEdge", shootTradingEdges(hub, out)));
     if (qEnvironmentVariableIsSet("TN_SHOT_CHART_ONLY"))
         return finish(step("Chart", shootChart(hub, out, QStringLiteral("chart-window.png")))
                       && step("Histograms", shootHistograms(hub, out))
@@ -4191,6 +4335,7 @@ int main(int argc, char **argv)
     ok = step("Histograms", shootHistograms(hub, out)) && ok;
     ok = step("ContractLines", shootContractLines(hub, out)) && ok;
     ok = step("TradingChart", shootTradingChart(hub, out)) && ok;
+    ok = step("TradingEdge", shootTradingEdges(hub, out)) && ok;
     ok = step("SlaveChart", shootSlaveChart(hub, out)) && ok;
     ok = step("StudiesChart", shootStudiesChart(hub, out)) && ok;
     ok = step("Tf2Chart", shootTf2Chart(hub, out)) && ok;

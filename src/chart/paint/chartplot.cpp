@@ -4,6 +4,7 @@
 #include "chart/paint/chartpaintutil.h"
 #include "chart/paint/studyrows.h"
 #include "chart/plot/tnaxis.h"
+#include "qcustomplot/qllineplotitem.h"
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "settings/tnbaseprop.h"
@@ -350,6 +351,8 @@ void ChartPlot::drawPlot(QPainter *painter)
     mPendingLabels.clear();
     mLateTexts.clear();
     mLabelHoles.clear();
+    mPosPLBoxes.clear();
+    mEdgeBand = QRect();
     mContractNames.clear();
     mLateKeepFrom = 0;
     drawCrosshair(painter);
@@ -367,6 +370,14 @@ void ChartPlot::drawPlot(QPainter *painter)
     readStyle();
     // The bars may have changed since the last paint.
     mStudyRows->reset();
+    // The position's texts are drawn last but keep their corner: what lies under them gives
+    // way to the boxes of the one layout they are drawn with.
+    const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
+    // A pixel around the glyphs, which start a bearing right of the layout's box.
+    for (const QRect &box : posPLBoxes(posPL))
+        mPosPLBoxes.append(box.adjusted(-1, 0, 2, 0));
+    mEdgeBand = edgeColumnsBand();
+    mPanelBoxes = mPlotItem ? mPlotItem->listPlotRects() : QList<QRect>();
 
     visibleMaxima = false;
     // Before the bars: their texts give way to the profile's numbers drawn over them.
@@ -389,7 +400,16 @@ void ChartPlot::drawPlot(QPainter *painter)
     // out of their strip. Trading marks, the last price and drawings are not held back.
     const QRect plot = clipRect();
     const QRect strip = first < last ? vertRowTextStrip() : QRect();
-    BottomStripClip stripClip(painter, plot, strip);
+    // Nor do they run into the left profile's numbers: where the first bars lie under them,
+    // they leave the numbers' boxes out.
+    QList<QRect> numberHoles;
+    if (!mHistNumbers.isEmpty() && first <= last) {
+        const int barsLeft = px(first) - qAbs(px(first + 1) - px(first));
+        for (const HistNumber &n : std::as_const(mHistNumbers))
+            if (n.box.right() >= barsLeft)
+                numberHoles.append(n.box);
+    }
+    BottomStripClip stripClip(painter, plot, strip, numberHoles);
 
     c->labelStackUp = 0;
     c->labelStackDown = 0;
@@ -468,11 +488,7 @@ void ChartPlot::drawPlot(QPainter *painter)
         completeBox.moveTop(clearAlong(completeBox, mLabelKeepOut, 1, plot.top(), plot.bottom()));
         mLabelKeepOut.append(completeBox);
     }
-    // The position's texts are drawn last but keep their corner: the labels give way to
-    // the boxes of the one layout they are drawn with.
-    const PosPLLayout posPL = c->trading ? posPLLayout(painter) : PosPLLayout();
-    if (c->trading)
-        mLabelKeepOut += posPLBoxes(posPL);
+    mLabelKeepOut += mPosPLBoxes;
     drawHorzHists(painter);
     drawPeriodHistogram(painter, first, last);
     if (!tickChart) {
@@ -510,6 +526,39 @@ void ChartPlot::drawPlot(QPainter *painter)
         drawPosPL(painter, posPL);
     drawCrosshairInfo(painter);
     clearPanelAreas(painter);
+}
+
+QRect ChartPlot::edgeColumnsBand() const
+{
+    const ClusterChart *c = chart;
+    if (!mHub || !c->isTodayTo || std::isnan(c->lastPrice) || c->todayDataMode != 0)
+        return QRect();
+    const bool flow = c->showFlowBuySell && c->instrument->withDom;
+    if (!c->withDoM && !flow)
+        return QRect();
+    // As drawEdgeHistograms places the columns; they are drawn only where they start inside.
+    const QRect plot = clipRect();
+    const int left = px(double(c->lastValidIndex() + 1))
+            + mHub->domProp.getInt(QStringLiteral("ChartMargin"));
+    if (left < plot.left() || left > plot.right())
+        return QRect();
+    return QRect(QPoint(left, plot.top()), plot.bottomRight());
+}
+
+bool ChartPlot::underPanel(const QRect &r) const
+{
+    for (const QRect &box : mPanelBoxes)
+        if (box.intersects(r))
+            return true;
+    return false;
+}
+
+bool ChartPlot::underPosPL(const QRect &r) const
+{
+    for (const QRect &box : mPosPLBoxes)
+        if (box.intersects(r))
+            return true;
+    return false;
 }
 
 QRect ChartPlot::vertRowTextStrip() const

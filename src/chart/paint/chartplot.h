@@ -310,6 +310,10 @@ private:
         QColor color;
         bool blend;
         int flags = 0;
+        // A text drawn with flags partly on a column: where it lies on splitFill, in the
+        // colour that stands out from splitColor.
+        QRect splitFill = QRect();
+        QColor splitColor = QColor();
     };
     QList<PendingLabel> mPendingLabels;
     // The period summaries drawPeriodProfiles lays out, handed to the pending labels by
@@ -399,6 +403,25 @@ private:
     // clear of.
     QList<QRect> posPLBoxes(const PosPLLayout &l) const;
     void drawPosPL(QPainter *painter, const PosPLLayout &l);
+    // The heat map's colour drawn at point at and price; invalid where it draws none.
+    QColor heatmapColorAt(const QPoint &at, double price) const;
+    // text for a number whose glyphs lie in box at price: readable on the heat map's cell
+    // under it, unless the number lies wholly on fill (its own cell or column).
+    QColor readableOnHeatmap(const QColor &text, const QRect &box, double price,
+                             const QRect &fill = QRect()) const;
+    // The position texts' boxes of this paint, laid out before anything is drawn: the
+    // numbers under them are left out, and drawPosPL draws the texts on them.
+    QList<QRect> mPosPLBoxes;
+    bool underPosPL(const QRect &r) const;
+    // From the left edge of the book and flow columns right of the last bar to the plot's
+    // right edge, the plot's height; null while the columns are off. The line labels keep
+    // out of it, clear of the columns' numbers.
+    QRect edgeColumnsBand() const;
+    QRect mEdgeBand;
+    // The list and the panels laid over the plot in this paint, filled over it at the end:
+    // a number reaching under one is left out rather than cut at its edge.
+    QList<QRect> mPanelBoxes;
+    bool underPanel(const QRect &r) const;
     // The live bar's complete percent under the bar, its font and its box; false when it is
     // not shown.
     bool barComplete(int first, int last, QString &text, QFont &font, QRect &box);

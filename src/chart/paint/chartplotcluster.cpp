@@ -1920,6 +1920,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                 const int bottom = py(cell.price - tick / 2);
                 const QRect full = edges(cellLeft, rowTop(cell.price, bottom), cellRight, bottom);
                 int drawnWidth = 1;
+                QRect body;
                 // Over the histogram's column the number stays readable.
                 if (showText && bottom >= columnTop) {
                     flushRuns();
@@ -1949,6 +1950,7 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                             }
                         }
                         drawnWidth = r.width();
+                        body = r;
                     }
                 }
                 for (const LimitCellState *hl : col.marks) {
@@ -1962,7 +1964,12 @@ void ChartPlot::drawCluster(QPainter *painter, int first, int last)
                     const QString text = cells.valueTextWithin(type, v, hidden, fm, textRoom);
                     // Written after the study lines, over them.
                     if (!underHistNumber(full, textFlags, text, fm)) {
-                        addLateText(full, textFlags, text, valueFont, col.text);
+                        // Beside a narrow body the number lies on the heat map.
+                        const QColor color = c->heatmapOn
+                                ? readableOnHeatmap(col.text, fm.boundingRect(full, textFlags, text),
+                                                    cell.price, body)
+                                : col.text;
+                        addLateText(full, textFlags, text, valueFont, color);
                         // A mark without room beside it is covered again in the cell's
                         // fill; the late text is then written over both.
                         if (keyed && keys[CellCenterKey])

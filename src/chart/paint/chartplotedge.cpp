@@ -86,6 +86,13 @@ void ChartPlot::drawEdgeHistBar(QPainter *painter, QColor alwaysTextColor, bool 
         const QString number = hub ? hub->volumeToStr(value, c->instrument)
                                    : TnData::volumeToStrStatic(value, c->instrument);
         const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
+        // Under the position's texts the number is left out, not cut by their box.
+        if (!mPosPLBoxes.isEmpty()) {
+            QRect inked = textRect;
+            inked.setLeft(textRect.right() - painter->fontMetrics().horizontalAdvance(number));
+            if (underPosPL(inked))
+                return;
+        }
         // The part of the number on the bar stands out from the bar.
         if (!filled || readableOn(text, barColor) == text) {
             pens.set(text);
@@ -318,7 +325,7 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                     bidRow = QRect(left, yLP, totalW, rowH);
                 }
                 auto totalRow = [&](const QRect &row, qint64 sum, bool ask) {
-                    if (sum <= 0 || !clip.contains(row))
+                    if (sum <= 0 || !clip.contains(row) || underPosPL(row))
                         return;
                     mLabelKeepOut.append(row);
                     const QColor color = d.getColor(ask ? QStringLiteral("TotalVolAsk")
@@ -351,7 +358,7 @@ bool ChartPlot::drawEdgeHistograms(QPainter *painter)
                 const int lift = totals && besideBook ? rowH + 1 : 0;
                 r.moveLeft(domLeft);
                 r.moveBottom(frameTop - 1 - lift);
-                if (clip.contains(r)) {
+                if (clip.contains(r) && !underPosPL(r)) {
                     mLabelKeepOut.append(r);
                     mLabelHoles.append(r);
                     pens.set(d.getColor(QStringLiteral("TimeColor")));

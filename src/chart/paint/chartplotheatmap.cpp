@@ -4,6 +4,7 @@
 
 #include "chart/data/clusterchart.h"
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 #include "chart/plot/tnaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "hub/tndata.h"
@@ -500,4 +501,35 @@ void ChartPlot::drawHeatmap(QPainter *painter, int firstIndex, int lastIndex, in
             }
         }
     }
+}
+
+QColor ChartPlot::heatmapColorAt(const QPoint &at, double price) const
+{
+    const ClusterChart *c = chart;
+    if (!c->heatmapOn || !c->instrument)
+        return QColor();
+    // Bar i's cells span its key to the next one's, as drawHeatmap fills them.
+    const double key = mKeyTnAxis->pixelToCoord(at.x());
+    if (!(key >= 0) || key >= double(c->bars.size()))
+        return QColor();
+    const ClusterChartItem &bar = c->bars.at(qsizetype(key));
+    if (bar.heatMaxSize <= 0)
+        return QColor();
+    const qint64 lowCut = bar.heatMaxSize * c->stHeatmap.getInt(QStringLiteral("LowerCut")) / 100;
+    for (const QList<HeatmapLevel> *side : {&bar.heatLevelsA, &bar.heatLevelsB}) {
+        for (const HeatmapLevel &l : *side) {
+            if (priceEqual(l.price, price))
+                return l.size > lowCut && l.color.isValid() ? l.color : QColor();
+        }
+    }
+    return QColor();
+}
+
+QColor ChartPlot::readableOnHeatmap(const QColor &text, const QRect &box, double price,
+                                    const QRect &fill) const
+{
+    if (!chart->heatmapOn || (!fill.isEmpty() && fill.contains(box)))
+        return text;
+    const QColor heat = heatmapColorAt(box.center(), price);
+    return heat.isValid() ? ChartPaint::readableOn(text, heat) : text;
 }

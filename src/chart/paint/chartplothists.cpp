@@ -5,6 +5,7 @@
 
 #include "chart/paint/chartpaintutil.h"
 #include "chart/paint/stackedruns.h"
+#include "chart/paint/textcontrast.h"
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/tnaxis.h"
@@ -893,6 +894,9 @@ void ChartPlot::layOutHorzHists()
                 textOffset += w + gap;
             }
             const QRect box(QPoint(tx, top), QPoint(tx + w, bot));
+            // Under the position's texts or a panel's edge: left out, the columns are drawn.
+            if (underPosPL(box) || underPanel(box))
+                continue;
             mHistNumbers.append({box, text, r.colorText, level.price});
             mHistCover.append(box);
             mHistNumbersRight = qMax(mHistNumbersRight, box.right());
@@ -1092,6 +1096,24 @@ void ChartPlot::drawHorzHists(QPainter *painter)
                     addPendingText(number.box,
                                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                                    number.text, valueFont, number.color, false);
+                    if (c->heatmapOn) {
+                        // Beyond its column the number lies on the heat map: each part in
+                        // the colour that stands out from what lies under it.
+                        const HistSegment *own = nullptr;
+                        for (const HistSegment &s : std::as_const(segments))
+                            if (s.x < number.box.left() && (!own || s.length > own->length))
+                                own = &s;
+                        PendingLabel &l = mPendingLabels.last();
+                        if (own) {
+                            l.splitFill = QRect(QPoint(own->x, top + 2),
+                                                QPoint(own->x + own->length, bot));
+                            l.splitColor = own->color;
+                        }
+                        l.color = readableOnHeatmap(number.color, number.box, price,
+                                                    l.splitFill);
+                        if (!l.splitFill.isNull() && l.color == number.color)
+                            l.splitFill = QRect();
+                    }
                     mLabelKeepOut.append(number.box);
                 }
             }

@@ -3,6 +3,7 @@
 #include "chart/paint/chartplot.h"
 
 #include "chart/paint/chartpaintutil.h"
+#include "chart/paint/textcontrast.h"
 
 #include "chart/data/clusterchart.h"
 #include "chart/plot/dateaxisticker.h"
@@ -133,8 +134,16 @@ void ChartPlot::drawLineLabel(QPainter *painter, const QString &fontKey, const Q
         r.moveTop(y);
     else
         r.moveBottom(y);
-    if (giveWay)
-        r.moveRight(clearRight(r, mLineLabels, int(10 * zoom()), clipRect().left()));
+    const int gap = int(10 * zoom());
+    // Left of the book and flow columns, clear of their numbers.
+    if (!mEdgeBand.isNull() && r.intersects(mEdgeBand))
+        r.moveRight(clearRight(r, {mEdgeBand}, gap, clipRect().left()));
+    if (giveWay) {
+        QList<QRect> taken = mLineLabels;
+        if (!mEdgeBand.isNull())
+            taken.append(mEdgeBand);
+        r.moveRight(clearRight(r, taken, gap, clipRect().left()));
+    }
     mLabelKeepOut.append(r);
     mLineLabels.append(r);
     // A pixel around the glyphs, which start a bearing right of the layout's box; the box
@@ -172,6 +181,7 @@ void ChartPlot::drawLateTexts(QPainter *painter)
         // The order labels were placed before the bars; their boxes reach a pixel further.
         for (qsizetype k = 0; k < mLineLabels.size() && !covered; ++k)
             covered = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(l.at);
+        covered = covered || underPanel(l.at);
         if (covered)
             continue;
         if (!font || *font != l.font) {
@@ -204,7 +214,11 @@ void ChartPlot::drawPendingLabels(QPainter *painter)
         painter->setFont(l.font);
         painter->setPen(l.color);
         if (l.key.isEmpty()) {
-            painter->drawText(l.at, l.flags, l.text);
+            if (l.splitFill.isNull())
+                painter->drawText(l.at, l.flags, l.text);
+            else
+                ChartPaint::drawTextOnFill(painter, l.at, l.flags, l.text, l.color, l.splitFill,
+                                           l.splitColor);
             continue;
         }
         const TextStamp stamp = keyedTextStamp(painter, l.key, l.text);
@@ -377,10 +391,12 @@ void ChartPlot::drawOrders(QPainter *painter)
                         + suffix + QStringLiteral(" / ") + QString::number(count)
                         + QStringLiteral(" Orders")
                 : sizeText + suffix;
-        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels);
+        // Lines a tick apart: the size over one and the comment under the other meet; the
+        // later one moves left along its line.
+        drawLineLabel(painter, fontKey, text, labelRight, y, false, &pixels, true);
         if (sum == 0 && !o.comment.isEmpty()) {
             pens.set(labelColor);
-            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels);
+            drawLineLabel(painter, fontKey, o.comment, labelRight, y, true, &pixels, true);
         }
     }
 }
@@ -588,6 +604,8 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
     }
     const SizeText *lastText = nullptr;
     int lastSize = 0;
+    QVarLengthArray<QRect, 32> sizeBoxes;
+    int widestSize = 0;
 
     for (const DealItem &d : c->deals.list()) {
         if (d.chartX < 0 || d.chartX < first)
@@ -640,7 +658,24 @@ void ChartPlot::drawTrades(QPainter *painter, int first, int last)
         const QRect &box = lastText->stamp.box;
         const int top = s == 1 ? y + height + 1 : y - height - 1 - (box.height() - 1);
         const QPoint at(x - box.width() / 2, top);
-        mLabelKeepOut.append(QRect(at, box.size()));
+        // Trades at one price and about one time: one size text, not one over the other.
+        // The trades come in time order: only the texts of the last few pixels can meet.
+        const QRect drawn(at, box.size());
+        widestSize = qMax(widestSize, drawn.width());
+        bool taken = false;
+        for (qsizetype k = sizeBoxes.size() - 1; k >= 0 && !taken; --k) {
+            const QRect &r = sizeBoxes.at(k);
+            if (r.left() + 2 * widestSize < drawn.left())
+                break;
+            taken = r.intersects(drawn);
+        }
+        // Under an order's label, whose box is drawn over the trades.
+        for (qsizetype k = 0; k < mLineLabels.size() && !taken; ++k)
+            taken = mLineLabels.at(k).adjusted(-1, -1, 2, 1).intersects(drawn);
+        if (taken)
+            continue;
+        sizeBoxes.append(drawn);
+        mLabelKeepOut.append(drawn);
         if (lastText->image.same) {
             const TextImages::Entry &e = lastText->image;
             if (!e.image.isNull() && !pixels.blend(e.runs, at + e.offset))
@@ -719,6 +754,10 @@ void ChartPlot::drawPosPL(QPainter *painter, const PosPLLayout &l)
     if (!l.shown)
         return;
     TnBaseProp *t = tradingSettings;
+    // On boxes of the background: the profile, the bars and the edge columns do not show
+    // through; their numbers under the boxes were left out.
+    for (const QRect &box : std::as_const(mPosPLBoxes))
+        fillBackground(painter, box);
     painter->setFont(l.font);
     // The same texts paint after paint: blended from their images.
     const ChartPaint::ImagePixels pixels(painter);

@@ -1,10 +1,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QStandardPaths>
+#include <QVector3D>
 
 #include "chartpaintrig.h"
 #include "chart/overlays/linelist.h"
 #include "chart/plot/priceaxis.h"
+#include "chart/paint/textcontrast.h"
+#include "stream/symbolstream.h"
+#include "stream/tradestream.h"
 
 using rig::Op;
 using rig::PaintRig;
@@ -181,6 +185,16 @@ private slots:
     void labelsOverStudyLines();
     void percentBesideTradeSizes_data();
     void percentBesideTradeSizes();
+    void textsClearOfEdgeColumns_data();
+    void textsClearOfEdgeColumns();
+    void numbersReadableOnHeatmap_data();
+    void numbersReadableOnHeatmap();
+    void firstBarsUnderTheProfile_data();
+    void firstBarsUnderTheProfile();
+    void tradeSizesKeepApart_data();
+    void tradeSizesKeepApart();
+    void numbersClearOfPanels_data();
+    void numbersClearOfPanels();
     void tradingFixture();
 
 private:
@@ -1311,6 +1325,379 @@ void TstChartTrading::percentBesideTradeSizes()
                                     .arg(box.x()).arg(box.y())));
     }
     QCOMPARE(sizes, int(below.size()));
+}
+
+// The pixels of box that are neither back nor text nor a blend of the two: what shows
+// through a text from under it.
+int foreignPixels(const QImage &img, const QRect &box, const QColor &back, const QColor &text)
+{
+    constexpr int kTolerance = 40;
+    const QVector3D b(back.red(), back.green(), back.blue());
+    const QVector3D d = QVector3D(text.red(), text.green(), text.blue()) - b;
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor p(img.pixel(x, y));
+            const QVector3D v = QVector3D(p.red(), p.green(), p.blue()) - b;
+            const float t = qBound(0.0f, QVector3D::dotProduct(v, d) / d.lengthSquared(), 1.0f);
+            if ((v - t * d).length() > kTolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// The trading chart as the trader set it up: a footprint with the left profile,
+// the book and the flow columns right of the last bar, a long position with its take profit
+// and stop legs and a buy limit; 96 to 111 in view.
+struct EdgeTradingRig
+{
+    explicit EdgeTradingRig(TnData *hub, QSize size = QSize(1920, 1080)) : r(hub, 0), hub(hub)
+    {
+        r.item.setSize(QSizeF(size));
+        rig::layOutPlotItem(r.item, size);
+        r.doc.chartKind = 1;
+        r.doc.idSymbol = r.sym.id;
+        r.sym.withDom = true;
+        r.settings.setInt("ValueFontSize", 9);
+        r.settings.setBool("ClusterProfileMode", false);
+        for (int i = 0; i < 40; ++i) {
+            QList<rig::CellSpec> cells;
+            for (int k = 0; k <= 12; ++k)
+                cells.append({99 + k * kT + (i % 4) * kT, 300 + 7 * k + i, 20 - 3 * k});
+            r.addBar(cells);
+        }
+        // The left profile with a number at every level of the view.
+        HorzHistList &hh = r.doc.hhist;
+        hh.rows = QList<HorzHistItem>(HorzHistLevel::Slots);
+        hh.levels.clear();
+        for (int k = 0; k <= 60; ++k) {
+            HorzHistLevel l(96 + k * kT);
+            l.values[0] = 4000 + 37 * k;
+            hh.levels << l;
+        }
+        HorzHistItem &h = hh.rows[0];
+        h.state = h.active = h.loaded = true;
+        h.vType = HorzHistTypes::VtVol;
+        h.maxValue = 4000 + 37 * 60;
+        h.pocPrice = 111;
+        h.color = QColor(0x30, 0x30, 0xa0);
+        h.colorMV = QColor(0xe0, 0x10, 0x10);
+        h.colorText = QColor(0xf0, 0xf0, 0xf0);
+        // Room for the columns right of the last bar; 96 to 111 in view.
+        const QRect plot = r.plotRect();
+        const double bars = double(plot.width()) / PaintRig::kBarPx;
+        r.keyAxis->setRange(QCPRange(40 + 160.0 / PaintRig::kBarPx - bars,
+                                     40 + 160.0 / PaintRig::kBarPx));
+        r.valueAxis->setRange(QCPRange(96, 111));
+        // The book and the flow, from the bottom of the view to its top.
+        r.doc.isTodayTo = true;
+        r.doc.withDoM = true;
+        r.doc.showFlowBuySell = 1;
+        r.doc.setLastPrice(100);
+        r.doc.lastPriceTime = barTime(40);
+        delete hub->tradeStream->symbols.take(r.sym.id);
+        stream = new SymbolStream(true, 0, 0, kT);
+        hub->tradeStream->symbols.insert(r.sym.id, stream);
+        for (int k = 0; k < 60; ++k) {
+            stream->book.bids << DoMLevel{100 - k * kT, 100 + 10 * k, 5, 40 + k};
+            stream->book.asks << DoMLevel{100 + kT + k * kT, 500 + 10 * k, 5, 40 + k};
+            stream->prices.rows << PriceStatRow{96 + k * kT, 20 + 7 * k, 90 + 5 * k};
+        }
+        stream->book.updateStat();
+        stream->prices.recalcMax();
+        // The position, its bracket legs and a buy limit.
+        PositionMarks &m = r.doc.positionMarks;
+        m.qty = 2;
+        m.avgPrice = 100.5;
+        m.positionText = "2L Bought";
+        m.pipsText = "-4pips";
+        m.openPLText = "-USD87.5";
+        m.openPLText2 = "-USD287";
+        r.addOrder(1, 3, -1, 2, 101.5, "T/P=101.50", NAN, barTime(30));
+        r.addOrder(2, 2, -1, 2, 99, "S/L=99.00", NAN, barTime(30));
+        r.addOrder(3, 3, 1, 1, 98.25, {}, NAN, barTime(30));
+        // A second bracket's take profit a tick over two orders at one price.
+        r.addOrder(4, 3, -1, 2, 102, "T/P=102.00", NAN, barTime(32));
+        r.addOrder(5, 3, -1, 2, 101.75, {}, NAN, barTime(32));
+        r.addOrder(6, 3, -1, 2, 101.75, {}, NAN, barTime(33));
+        // A first paint sets the columns' widths; the chart then scrolls the last bar left by
+        // the columns' margin, as the window does.
+        r.render();
+        const int margin = 5 + hub->domProp.getInt("ChartMargin") + r.doc.flowHistWidth + 3
+                + r.doc.domHistWidth + 3;
+        const double end = 40 + double(margin) / PaintRig::kBarPx;
+        r.keyAxis->setRange(QCPRange(end - bars, end));
+    }
+    ~EdgeTradingRig() { delete hub->tradeStream->symbols.take(r.sym.id); }
+
+    TradingRig r;
+    TnData *hub;
+    SymbolStream *stream = nullptr;
+};
+
+void TstChartTrading::textsClearOfEdgeColumns_data()
+{
+    // A footprint with the left profile and the book and flow columns at the right edge, a
+    // long position with its bracket legs and a working order: each text over the plot.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightEdge");
+    QTest::newRow("position on the profile") << "2L Bought" << false;
+    QTest::newRow("pips on the profile") << "-4pips" << false;
+    QTest::newRow("open P/L on the columns") << "-USD87.5" << true;
+    QTest::newRow("second P/L on the columns") << "-USD287" << true;
+    QTest::newRow("order size on the columns") << "1L" << true;
+    QTest::newRow("take profit on the columns") << "T/P=101.50" << true;
+    QTest::newRow("stop loss on the columns") << "S/L=99.00" << true;
+    QTest::newRow("take profit over the order a tick under it") << "T/P=102.00" << true;
+    QTest::newRow("order a tick under a take profit") << "4L / 2 Orders" << true;
+}
+
+// No text lies on another one: the position's texts keep their corners on boxes of the
+// background, the numbers under them left out; the order labels move left of the columns.
+// Inside a text's glyph box only the text and the background show.
+void TstChartTrading::textsClearOfEdgeColumns()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rightEdge);
+    EdgeTradingRig e(hub.get());
+    TradingRig &r = e.r;
+    const QRect plot = r.plotRect();
+    const QList<Op> ops = r.ops();
+    const QImage img = r.render();
+
+    QList<QRect> boxes;
+    QStringList names;
+    const Op *op = nullptr;
+    for (const Op &o : ops) {
+        if (o.kind != Op::Text)
+            continue;
+        QFont font(o.fontFamily);
+        font.setPixelSize(o.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(o.text).translated(o.at.toPoint());
+        names << o.text;
+        if (o.text == text)
+            op = &o;
+    }
+    QVERIFY2(op, qPrintable(text));
+    // The columns and the profile wrote their numbers.
+    QVERIFY(names.contains(QStringLiteral("4,000")) || names.contains(QStringLiteral("4,037")));
+    QVERIFY(names.contains(QStringLiteral("500")));
+    const QRect box = boxes.at(names.indexOf(text));
+    QCOMPARE(box.right() > plot.center().x(), rightEdge);
+    for (int j = 0; j < boxes.size(); ++j) {
+        if (names.at(j) == text)
+            continue;
+        QVERIFY2(!boxes.at(j).intersects(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3 over \"%4\" at %5,%6")
+                                    .arg(names.at(j)).arg(boxes.at(j).x()).arg(boxes.at(j).y())
+                                    .arg(text).arg(box.x()).arg(box.y())));
+    }
+    QCOMPARE(foreignPixels(img, box, QColor(0x10, 0x10, 0x18), op->pen), 0);
+}
+
+void TstChartTrading::numbersReadableOnHeatmap_data()
+{
+    // The heat map's colour under a footprint cell's number beside its narrow body, or
+    // under a profile number beyond its short column.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("heat");
+    const QColor yellow(0xff, 0xff, 0x00);
+    const QColor lightBlue(0x80, 0xd0, 0xff);
+    const QColor navy(0x00, 0x00, 0x80);
+    QTest::newRow("cell on yellow") << "3" << yellow;
+    QTest::newRow("cell on light blue") << "3" << lightBlue;
+    QTest::newRow("cell on navy") << "3" << navy;
+    QTest::newRow("profile number on yellow") << "33" << yellow;
+    QTest::newRow("profile number on light blue") << "33" << lightBlue;
+    QTest::newRow("profile number on navy") << "33" << navy;
+}
+
+// A number on the heat map stands out from the heat map's cell under it, in the trading
+// chart's set-up: its strokes lie at least 40 apart in lightness from the cell's colour.
+void TstChartTrading::numbersReadableOnHeatmap()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, heat);
+    // In a window of 900 by 700 the first bars lie under the profile.
+    EdgeTradingRig e(hub.get(), QSize(900, 700));
+    TradingRig &r = e.r;
+    r.settings.setBool("ClusterProfileMode", true);
+    r.valueAxis->setRange(QCPRange(98, 108));
+    // A cell of one contract in a bar of hundreds, and a level of 33 in the profile.
+    r.doc.bars[20].cells[6].volume = 3;
+    r.doc.hhist.levels[32].values[0] = 33;
+    r.doc.heatmapOn = 1;
+    for (ClusterChartItem &bar : r.doc.bars) {
+        bar.heatLevelsA.clear();
+        for (int k = 0; k <= 60; ++k)
+            bar.heatLevelsA.append({96 + k * kT, 100, heat});
+        bar.heatMaxSize = 100;
+        bar.heatColored = 1;
+    }
+    const QList<Op> ops = r.ops();
+    const QImage img = r.render();
+    const Op *op = nullptr;
+    for (const Op &o : ops)
+        if (o.kind == Op::Text && o.text == text)
+            op = &o;
+    QVERIFY2(op, qPrintable(text));
+    QFont font(op->fontFamily);
+    font.setPixelSize(op->fontPixelSize);
+    const QRect box = QFontMetrics(font).tightBoundingRect(text).translated(op->at.toPoint());
+    // Where the heat map lies under the number.
+    QCOMPARE(QColor(img.pixel(box.right() + 2, box.center().y())), heat);
+    const double back = ChartPaint::lightnessOf(heat);
+    double apart = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            apart = qMax(apart, qAbs(ChartPaint::lightnessOf(QColor(img.pixel(x, y))) - back));
+    QVERIFY2(apart >= 40, qPrintable(QString::number(apart)));
+}
+
+void TstChartTrading::firstBarsUnderTheProfile_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("profileMode");
+    QTest::newRow("900 by 700") << QSize(900, 700) << false;
+    QTest::newRow("900 by 700, profile mode") << QSize(900, 700) << true;
+    QTest::newRow("1280 by 800") << QSize(1280, 800) << false;
+}
+
+// Where the first bars lie under the left profile, its numbers stay as on a chart without
+// bars: the cells' bodies and numbers leave their boxes out.
+void TstChartTrading::firstBarsUnderTheProfile()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, profileMode);
+    EdgeTradingRig e(hub.get(), window);
+    TradingRig &r = e.r;
+    r.settings.setBool("ClusterProfileMode", profileMode);
+    r.valueAxis->setRange(QCPRange(98, 108));
+    // Short columns: the numbers reach past them onto the bars.
+    for (HorzHistLevel &l : r.doc.hhist.levels)
+        l.values[0] = 10000 + (l.values[0] * 7) % 4000;
+    r.doc.hhist.rows[0].maxValue = 100000;
+    const double shown = r.keyAxis->range().size();
+    r.keyAxis->setRange(QCPRange(-0.5, shown - 0.5));
+    const QColor numberColor = r.doc.hhist.rows.at(0).colorText;
+    const QList<Op> ops = r.ops();
+    const QImage withBars = r.render();
+    r.doc.chartKind = -1;
+    const QImage without = r.render();
+    int numbers = 0;
+    int onBars = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || op.pen != numberColor)
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        const QRect box = QFontMetrics(font).boundingRect(op.text).translated(op.at.toPoint());
+        ++numbers;
+        onBars += box.right() >= r.xOf(0) - PaintRig::kBarPx / 2 ? 1 : 0;
+        QVERIFY2(withBars.copy(box) == without.copy(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3").arg(op.text).arg(box.x()).arg(box.y())));
+    }
+    QVERIFY(numbers >= 20);
+    QVERIFY(onBars >= 20);
+}
+
+void TstChartTrading::tradeSizesKeepApart_data()
+{
+    // A second trade of the same side after the first one, seconds and ticks away.
+    QTest::addColumn<int>("secs");
+    QTest::addColumn<double>("ticks");
+    QTest::addColumn<int>("sizeTexts");
+    QTest::newRow("same price, same time") << 0 << 0.0 << 1;
+    QTest::newRow("same price, 2 s later") << 2 << 0.0 << 1;
+    QTest::newRow("a tick higher") << 0 << 1.0 << 1;
+    QTest::newRow("five ticks higher") << 0 << 5.0 << 2;
+    QTest::newRow("two bars later") << 120 << 0.0 << 2;
+    QTest::newRow("under an order's label") << -1 << 0.0 << 1;
+}
+
+// Own trades close together write one size text, never one over the other.
+void TstChartTrading::tradeSizesKeepApart()
+{
+    QFETCH(int, secs);
+    QFETCH(double, ticks);
+    QFETCH(int, sizeTexts);
+    TradingRig r(hub.get());
+    r.trading.setBool("TradeSize", true);
+    r.addDeal(1, 1, 2, 101, barTime(3).addSecs(10));
+    if (secs >= 0) {
+        r.addDeal(2, 1, 2, 101 + ticks * kT, barTime(3).addSecs(10 + secs));
+    } else {
+        // A trade in the last bar at the plot's right edge, a buy limit a tick under it:
+        // the limit's size label lies over the trade's size.
+        r.addDeal(2, 1, 2, 102, barTime(9).addSecs(50));
+        r.addOrder(1, 3, 1, 3, 101.75);
+        const double shown = r.keyAxis->range().size();
+        r.keyAxis->setRange(QCPRange(10.2 - shown, 10.2));
+    }
+    const QList<Op> ops = r.ops();
+    QList<QRect> boxes;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text || op.text != QLatin1String("2L"))
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        boxes << QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+    }
+    QCOMPARE(boxes.size(), sizeTexts);
+    if (boxes.size() == 2)
+        QVERIFY(!boxes.at(0).intersects(boxes.at(1)));
+    if (secs < 0) {
+        const Op *label = textOp(ops, QStringLiteral("3L"));
+        QVERIFY(label);
+        QFont font(label->fontFamily);
+        font.setPixelSize(label->fontPixelSize);
+        const QRect box = QFontMetrics(font).tightBoundingRect(label->text)
+                                  .translated(label->at.toPoint());
+        QVERIFY(box.right() > r.plotRect().right() - 20);
+        for (const QRect &b : std::as_const(boxes))
+            QVERIFY(!b.intersects(box.adjusted(-2, -2, 2, 2)));
+    }
+}
+
+void TstChartTrading::numbersClearOfPanels_data()
+{
+    // A trading list laid over the left profile and the first bars: its bottom edge across
+    // a row of numbers, or its top edge.
+    QTest::addColumn<double>("bottomPrice");
+    QTest::addColumn<double>("topPrice");
+    QTest::newRow("bottom edge across a row") << 101.05 << 103.05;
+    QTest::newRow("top edge across a row") << 100.05 << 102.05;
+}
+
+// A number at a list's edge is left out, not cut by the list: no number lies partly under
+// it; those above and under it are written.
+void TstChartTrading::numbersClearOfPanels()
+{
+    QFETCH(double, bottomPrice);
+    QFETCH(double, topPrice);
+    EdgeTradingRig e(hub.get(), QSize(900, 700));
+    TradingRig &r = e.r;
+    r.valueAxis->setRange(QCPRange(98, 108));
+    const QRect plot = r.plotRect();
+    const QRect panel(QPoint(plot.left() + 5, r.yOf(topPrice)),
+                      QPoint(plot.left() + 300, r.yOf(bottomPrice)));
+    r.item.setPanelRects({QVariant(QRectF(panel))});
+    const QList<Op> ops = r.ops();
+    r.item.setPanelRects({});
+    int beside = 0;
+    for (const Op &op : ops) {
+        if (op.kind != Op::Text)
+            continue;
+        QFont font(op.fontFamily);
+        font.setPixelSize(op.fontPixelSize);
+        const QRect box = QFontMetrics(font).tightBoundingRect(op.text).translated(op.at.toPoint());
+        QVERIFY2(!box.intersects(panel) || panel.contains(box),
+                 qPrintable(QStringLiteral("\"%1\" at %2,%3").arg(op.text).arg(box.x()).arg(box.y())));
+        beside += box.left() >= panel.left() && box.right() <= panel.right()
+                && (box.bottom() < panel.top() || box.top() > panel.bottom());
+    }
+    QVERIFY(beside >= 10);
 }
 
 void TstChartTrading::tradingFixture()

@@ -2,6 +2,7 @@
 // data hub and the trading engine into the engine as `tndata` and `tntrading`; the hub hands
 // the window a recording fake of its controller (`winCtrl`) that holds the real contract,
 // settings and trading list models.
+#include "market/symbolinfoitem.h"
 #include "../../../bracketmap.h"
 #include "tradingmodels/accposmodel.h"
 #include "tradingmodels/dealmodel.h"
@@ -395,12 +396,19 @@ public:
     {
         return OrderWords::realOrderSize(vol, coeff);
     }
-    Q_INVOKABLE void setPosRows(int n)
+    Q_INVOKABLE void setPosRows(int n, const QString &accName = QString())
     {
         QList<AccPosItem> rows;
         for (int i = 0; i < n; ++i) {
             AccPosItem item;
             item.symId = i + 1;
+            item.accName = accName;
+            // A named row shows its texts: they need the instrument's details.
+            if (!accName.isEmpty()) {
+                item.symbol = &m_sym;
+                item.symName = QStringLiteral("ES(DEC26)");
+                item.size = 1;
+            }
             rows.append(item);
         }
         m_pos.reset(rows);
@@ -408,6 +416,7 @@ public:
 
 private:
     AccPosModel m_pos;
+    SymbolInfoItem m_sym;
     TnIdNameModel m_sizeHist;
     TnTrading m_engine;
 };

@@ -851,6 +851,52 @@ TestCase {
         compare(view.boundsBehavior, Flickable.StopAtBounds)
     }
 
+    // A list the plot cannot hold whole shows whole rows: none is cut at the frame's bottom.
+    function test_listsShowWholeRows_data() {
+        return [
+            { tag: "trades", loader: "loaderTradesList", list: "listTrades", flags: [false, true, false, false] },
+            { tag: "positions", loader: "loaderPosList", list: "listPos", flags: [false, false, true, false] },
+        ]
+    }
+
+    function test_listsShowWholeRows(data) {
+        const plot = openTradingLists(data.flags[0], data.flags[1], data.flags[2], data.flags[3])
+        tndata.chart.setRows("trades", 40)
+        tntrading.setPosRows(40, "DEMO1001 PAPER")
+        const doc = listItem(data.loader)
+        const view = findChild(doc, data.list)
+        tryVerify(function () { return view.count === 40 })
+        const rowH = row(doc, data.list, 0).height
+        const title = findChild(doc, "txtTitle").contentHeight
+        verify(view.contentHeight > plot.lMaxHeight)
+        verify(doc.height <= plot.lMaxHeight && doc.height > plot.lMaxHeight - rowH,
+               doc.height + " of " + plot.lMaxHeight)
+        const rows = (doc.height - title - 2) / rowH
+        fuzzyCompare(rows, Math.round(rows), 0.001)
+        verify(rows >= 3)
+    }
+
+    // An account name keeps the list's font size: elided where it is longer than its column.
+    function test_posAccountFontSize_data() {
+        return [
+            { tag: "short name", name: "SIM7", cut: false },
+            { tag: "demo account", name: "DEMO1001 PAPER", cut: true },
+            { tag: "long name", name: "MASTER1002 PAPER PUB", cut: true },
+        ]
+    }
+
+    function test_posAccountFontSize(data) {
+        const plot = openTradingLists(false, false, true, false)
+        tntrading.setPosRows(1, data.name)
+        const r = row(listItem("loaderPosList"), "listPos", 0)
+        const acc = cell(r, "cellAcc")
+        compare(acc.text, data.name)
+        compare(acc.fontInfo.pixelSize, Math.round(plot.lFontSize))
+        compare(acc.fontInfo.pixelSize, cell(r, "cellSym").fontInfo.pixelSize)
+        compare(acc.truncated, data.cut)
+        verify(acc.contentWidth <= acc.width)
+    }
+
     function test_posListHidesOpenPL() {
         openTradingLists(false, false, true, false)
         tntrading.setPosRows(2)
