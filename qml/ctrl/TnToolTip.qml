@@ -6,10 +6,6 @@ ToolTip {
     id: control
     delay: 500
     timeout: 3000
-    // Over its own control, from its left edge: a tip never lies on the next field of a
-    // control row.
-    x: 0
-    y: parent ? Math.round((parent.height - height) / 2) : 0
 
     contentItem: Text {
         textFormat: Text.PlainText

@@ -408,28 +408,4 @@ TestCase {
         compare(text.text, data.text)
         verify(Qt.colorEqual(text.color, data.readOnly ? TnStyle.colorCtrlTextDisable : TnStyle.colorCtrlText))
     }
-
-    // ---- tool tips
-
-    function test_tipOverItsOwnControl_data() {
-        return [
-            { tag: "combo box", text: 'TnComboBox { x: 300; y: 100; width: 130; height: 30; toolTipText: "Chart Type" }' },
-            { tag: "date field", text: 'DateEdit { x: 300; y: 100; width: 130; height: 30; toolTipText: "Chart From Date" }' }
-        ]
-    }
-
-    function test_tipOverItsOwnControl(data) {
-        const c = make(data.text, {})
-        const tip = findChild(c, "ctrlToolTip")
-        verify(tip)
-        tip.visible = true
-        tryCompare(tip, "opened", true)
-        // The tip lies within its control's row and starts at its left edge: the fields
-        // beside, above and under it stay in view.
-        const at = tip.contentItem.parent.mapToItem(testCase, 0, 0)
-        compare(Math.round(at.x), Math.round(c.x))
-        verify(at.y >= c.y - 1, "top " + at.y)
-        verify(at.y + tip.height <= c.y + c.height + 1, "bottom " + (at.y + tip.height))
-        tip.visible = false
-    }
 }
