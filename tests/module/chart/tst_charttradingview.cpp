@@ -17,6 +17,7 @@
 #include "settings/tnpropsaver.h"
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
@@ -91,6 +92,7 @@ private:
 
 void tst_ChartTradingView::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_charttradingview"));
 }
 

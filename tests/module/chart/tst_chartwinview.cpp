@@ -25,6 +25,7 @@
 #include "qcustomplot/qcaxisrect.h"
 #include "layout/tnlayoutdata.h"
 #include "records/tnuserdraws.h"
+#include "qmlerrorguard.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -137,6 +138,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &ctx, const QStrin
 
 void tst_ChartWinView::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartwinview"));
     gWarnings = &warnings;
     gLog = &log;

@@ -25,6 +25,7 @@
 #include "layout/tnlayout.h"
 #include "app/tnutils.h"
 #include "app/tnkeys.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 
@@ -178,6 +179,7 @@ private:
 
 void tst_MarketWatch::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_marketwatch"));
 }
 

@@ -15,6 +15,7 @@
 #include "replay/marketreplay.h"
 #include "replay/marketreplaysymlist.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +115,7 @@ private:
 
 void tst_MWChart::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_mwchart"));
 }
 

@@ -13,6 +13,7 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "tradingmodels/accountlistmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -119,6 +120,7 @@ private:
 
 void tst_AccountDialogs::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_accountdialogs"));
 }
 

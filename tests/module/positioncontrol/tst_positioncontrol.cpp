@@ -19,6 +19,7 @@
 #include "tradingmodels/accposmodel.h"
 #include "tradingmodels/feesymbolmodel.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>
@@ -138,6 +139,7 @@ private:
 
 void tst_PositionControl::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_positioncontrol"));
 }
 

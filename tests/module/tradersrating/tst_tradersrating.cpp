@@ -13,6 +13,7 @@
 #include "layout/tnlayoutdata.h"
 #include "market/symbolinfoitem.h"
 #include "tnmessage.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -197,6 +198,7 @@ private:
 
 void tst_TradersRating::initTestCase()
 {
+    QmlErrorGuard::install();
     // Grouped whole numbers, as a user's locale writes them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(initApp("tst_tradersrating"));

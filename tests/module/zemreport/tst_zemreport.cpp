@@ -17,6 +17,7 @@
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
@@ -195,6 +196,7 @@ private:
 
 void tst_ZemReport::initTestCase()
 {
+    QmlErrorGuard::install();
     // Grouped whole numbers, as a user's locale writes them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(initApp("tst_zemreport"));
