@@ -10,6 +10,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -277,6 +278,8 @@ public:
     }
     // The connection form's caption names the kind by its code.
     Q_INVOKABLE QString connectionToString(const QString &code) const { return code; }
+    // A user login: the connection dialogs list no test systems.
+    Q_INVOKABLE bool isTestLogin() const { return false; }
     // Module windows of the tests get their controller from the test.
     Q_INVOKABLE QObject *winCtrlByObjName(const QString &) const { return nullptr; }
     Q_INVOKABLE void setActiveWin(const QString &) {}
@@ -454,6 +457,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);
