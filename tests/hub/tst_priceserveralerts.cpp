@@ -10,12 +10,14 @@
 #include "testtrading.h"
 #include "testwinbase.h"
 #include "hub/tndata.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -190,6 +192,7 @@ private:
 
 void tst_PriceServerAlerts::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_priceserveralerts"));
 }
 
@@ -216,6 +219,8 @@ bool tst_PriceServerAlerts::start()
     alerts()->sendAfterLogon = false;
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    // As the program publishes it: the windows the logon opens read it.
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
     hub->checkTimer.stop();
     hub->soundAvailable = false;
     if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
