@@ -515,8 +515,9 @@ void tst_PriceServerAlerts::changedContractsAskOnce()
     QVERIFY(details(41));
     QVERIFY(flush());
     const int before = int(receivedOfType(TnMessage::ocaTickerInfoReq).size());
-    QVERIFY(!hub->symbolInfoCache.contains(346));
-    QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[346,41]")));
+    // An id whose details the hub holds no copy of (the main window's rows it has asked for).
+    QVERIFY(!hub->symbolInfoCache.contains(999999));
+    QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[999999,41]")));
     // Unreadable ids ask nothing.
     QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[346,")));
     QTRY_COMPARE(receivedOfType(TnMessage::ocaTickerInfoReq).size(), before + 1);
