@@ -689,6 +689,9 @@ void tst_TradersRating::nickname()
 
 void tst_TradersRating::tradingViewerHandOver()
 {
+    // The viewer stand-in has no settings list that the real viewer document reads.
+    QmlErrorGuard::allow(QRegularExpression(
+            QStringLiteral("TradingViewer\\.qml:\\d+: TypeError: Cannot call method 'getBool' of undefined")));
     QVERIFY(start());
     QVERIFY(open());
     win->setCtrlDate(QStringLiteral("deFrom"), QDate(2026, 11, 1));

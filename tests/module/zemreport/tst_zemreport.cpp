@@ -1152,6 +1152,9 @@ void tst_ZemReport::liveRowFromTheGateway()
 
 void tst_ZemReport::chartHandsOver()
 {
+    // The viewer stand-in has no settings list that the real viewer document reads.
+    QmlErrorGuard::allow(QRegularExpression(
+            QStringLiteral("TradingViewer\\.qml:\\d+: TypeError: Cannot call method 'getBool' of undefined")));
     QVERIFY(start(false));
     QVERIFY(open());
     QList<TestTradingViewer *> viewers;
