@@ -126,6 +126,10 @@ bool QmlErrorGuard::isRuntimeError(const QString &message)
     static const QRegularExpression scriptError(QStringLiteral(
             "^(?:(?:qrc|file):\\S*|<Unknown File>)(?::-?\\d+){0,2}: "
             "(?:TypeError|ReferenceError|RangeError|SyntaxError|URIError|EvalError|Error): "));
+    // A binding that gave undefined to a typed property: it read what was not there.
+    static const QRegularExpression undefinedValue(QStringLiteral(
+            "^(?:(?:qrc|file):\\S*|<Unknown File>)(?::-?\\d+){0,2}: "
+            "Unable to assign \\[undefined\\] to "));
     return message.contains(QLatin1String("Binding loop detected"))
-            || scriptError.match(message).hasMatch();
+            || scriptError.match(message).hasMatch() || undefinedValue.match(message).hasMatch();
 }

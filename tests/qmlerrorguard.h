@@ -2,9 +2,10 @@
 #define QMLERRORGUARD_H
 
 // Fails the running test on a QML runtime error: a binding or handler that threw (TypeError,
-// ReferenceError and the other script errors) or a binding loop. Such a binding has stopped
-// working, so its message is a fault, not noise. A test that provokes one on purpose says so
-// with allow(), which holds for the running test function (and data row) only.
+// ReferenceError and the other script errors), a binding that gave undefined to a typed
+// property, or a binding loop. Such a binding has stopped working, so its message is a
+// fault, not noise. A test that provokes one on purpose says so with allow(), which holds
+// for the running test function (and data row) only.
 #include <QRegularExpression>
 #include <QString>
 

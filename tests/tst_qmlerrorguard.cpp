@@ -97,6 +97,8 @@ void tst_QmlErrorGuard::engineMessages_data()
     QTest::newRow("undefined name") << QByteArray("noSuchName") << false << "ReferenceError";
     QTest::newRow("invalid colour") << QByteArray("Qt.color(\"invalid\").r") << false << "Error";
     QTest::newRow("binding loop") << QByteArray("\"\"") << true << "Binding loop detected";
+    QTest::newRow("undefined to a string") << QByteArray("undefined") << false
+                                           << "Unable to assign [undefined] to QString";
 }
 
 void tst_QmlErrorGuard::engineMessages()
@@ -120,8 +122,11 @@ void tst_QmlErrorGuard::otherMessages_data()
     QTest::newRow("plain warning") << QStringLiteral("Cannot write the order log");
     QTest::newRow("error word in C++") << QStringLiteral("Socket Error: refused");
     QTest::newRow("error type named in C++") << QStringLiteral("TypeError: a C++ text");
-    QTest::newRow("unassignable value")
-            << QStringLiteral("qrc:/qml/x.qml:3: Unable to assign [undefined] to QString");
+    QTest::newRow("undefined named in C++")
+            << QStringLiteral("Unable to assign [undefined] to QString");
+    QTest::newRow("anchor loop")
+            << QStringLiteral("qrc:/qml/x.qml:3:5: QML Item: Possible anchor loop detected on "
+                              "vertical anchor.");
     QTest::newRow("console log") << QStringLiteral("qrc:/qml/x.qml:3: the text is TypeError-free");
 }
 
