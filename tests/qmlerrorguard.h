@@ -21,7 +21,9 @@ public:
 
     // For a Quick test set-up's qmlEngineAvailable: the runner starts logging (and puts its
     // handler on top) only when the first test case runs, so the engine's own warnings are
-    // watched instead.
+    // watched instead. A test case without `when: windowShown` runs while its document is
+    // still being made, and the engine holds binding errors back until then: they come after
+    // the run and stop the program.
     static void watch(QQmlEngine *engine);
 
     // The QML runtime errors whose message matches `pattern` pass in the running test
