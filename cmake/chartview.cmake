@@ -1,7 +1,7 @@
 # Chart window view under Qt Quick Test with a recording controller; the panels loaded into
 # the window are the program's own.
 add_executable(tst_chartview tests/module/chart/qml/tst_chartview.cpp)
-target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_chartview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_chartview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/chart/qml")
 add_test(NAME tst_chartview
@@ -15,7 +15,7 @@ tn_add_test(tst_chartwinview SOURCES tests/module/chart/tst_chartwinview.cpp LIB
 # The Tarnex levels dialog under Qt Quick Test: a real Tarnex list and template store, a
 # recording chart controller.
 add_executable(tst_tarnexdialog tests/chart/overlays/qmltarnex/tst_tarnexdialog.cpp)
-target_link_libraries(tst_tarnexdialog PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_tarnexdialog PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_tarnexdialog PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/overlays/qmltarnex")
 add_test(NAME tst_tarnexdialog
@@ -26,7 +26,7 @@ set_tests_properties(tst_tarnexdialog PROPERTIES
 # The user line, delta type and trade-out dialogs under Qt Quick Test: a real LineItemSetup
 # in a recording window controller.
 add_executable(tst_linedialogs tests/chart/overlays/qmlline/tst_linedialogs.cpp)
-target_link_libraries(tst_linedialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_linedialogs PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_linedialogs PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/overlays/qmlline")
 add_test(NAME tst_linedialogs
@@ -36,7 +36,7 @@ set_tests_properties(tst_linedialogs PROPERTIES
 # The study dialogs of the chart (horizontal and vertical histograms, VWAP, grid) under Qt
 # Quick Test: the chart's real lists in a recording chart controller.
 add_executable(tst_studydialogs tests/chart/overlays/qmlstudies/tst_studydialogs.cpp)
-target_link_libraries(tst_studydialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_studydialogs PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_studydialogs PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/overlays/qmlstudies")
 add_test(NAME tst_studydialogs
@@ -52,7 +52,7 @@ set_tests_properties(tst_studydialogs_de PROPERTIES
 # The text, Fibonacci and pen drawing dialogs under Qt Quick Test: a real DrawItemSetup and
 # Fibonacci template store in a recording chart controller.
 add_executable(tst_drawdialogs tests/chart/draw/qml/tst_drawdialogs.cpp)
-target_link_libraries(tst_drawdialogs PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_drawdialogs PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_drawdialogs PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/chart/draw/qml")
 add_test(NAME tst_drawdialogs

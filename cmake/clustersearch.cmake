@@ -11,7 +11,7 @@ tn_add_bench(bench_clustersearch bench/bench_clustersearch.cpp)
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_clustersearchview tests/module/clustersearch/qml/tst_clustersearchview.cpp)
 target_include_directories(tst_clustersearchview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tst_clustersearchview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_clustersearchview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_clustersearchview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/clustersearch/qml")
 add_test(NAME tst_clustersearchview

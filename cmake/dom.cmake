@@ -27,7 +27,7 @@ tn_add_test(tst_domwindow SOURCES tests/module/tradingdom/tst_domwindow.cpp LIBS
 
 # The window view under Qt Quick Test with a recording controller.
 add_executable(tst_domview tests/module/tradingdom/qml/tst_domview.cpp)
-target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_domview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_domview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradingdom/qml")
 add_test(NAME tst_domview
@@ -51,7 +51,7 @@ endif()
 
 # The bracket dialog under Qt Quick Test with the real trading engine.
 add_executable(tst_bracketdialog tests/module/tradingdom/qmlbracket/tst_bracketdialog.cpp)
-target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_bracketdialog PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_bracketdialog PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradingdom/qmlbracket")
 add_test(NAME tst_bracketdialog

@@ -50,7 +50,7 @@ tn_add_test(tst_gateconnections SOURCES tests/hub/tst_gateconnections.cpp
 add_executable(tst_gateconnectionsqml tests/hub/qmlconn/tst_gateconnectionsqml.cpp)
 target_include_directories(tst_gateconnectionsqml PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tst_gateconnectionsqml PRIVATE
-  tarnexcore tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer Qt6::QuickTest)
+  tarnexcore tarnexpeer_lib tarnexprobepeer tarnexgatewaypeer Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_gateconnectionsqml PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/hub/qmlconn")
 add_test(NAME tst_gateconnectionsqml

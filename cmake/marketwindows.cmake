@@ -30,7 +30,7 @@ qt_add_resources(tst_tablewin tst_tablewin_module PREFIX "/qml/module"
 # Market window views under Qt Quick Test with a recording controller.
 add_executable(tst_marketviews tests/module/marketwatch/qml/tst_marketviews.cpp tests/httpprobe.h)
 target_include_directories(tst_marketviews PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_marketviews PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_marketviews PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/marketwatch/qml")
 add_test(NAME tst_marketviews

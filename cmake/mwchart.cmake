@@ -9,7 +9,7 @@ tn_add_test(tst_mwchart SOURCES tests/module/mwchart/tst_mwchart.cpp LIBS tarnex
 
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_mwchartview tests/module/mwchart/qml/tst_mwchartview.cpp)
-target_link_libraries(tst_mwchartview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_mwchartview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_mwchartview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/mwchart/qml")
 add_test(NAME tst_mwchartview

@@ -1,7 +1,7 @@
 # QML application shell: the documents are resources (cmake/startup.cmake); this adds
 # their Qt Quick Test binary. Test documents are read from tests/app/qml in the source tree.
 add_executable(tst_qmlshell tests/app/qml/tst_qmlshell.cpp tests/httpprobe.h)
-target_link_libraries(tst_qmlshell PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_qmlshell PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_include_directories(tst_qmlshell PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(tst_qmlshell PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/app/qml")

@@ -8,7 +8,7 @@ tn_add_test(tst_simulator SOURCES tests/module/simulator/tst_simulator.cpp LIBS 
 
 # The view under Qt Quick Test with a recording controller and engine.
 add_executable(tst_simulatorview tests/module/simulator/qml/tst_simulatorview.cpp)
-target_link_libraries(tst_simulatorview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_simulatorview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_simulatorview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/simulator/qml")
 add_test(NAME tst_simulatorview

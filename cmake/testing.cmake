@@ -6,6 +6,11 @@ set(TN_TEST_ENV
 # Every test command runs through this launcher: a fresh home and XDG folders per run.
 set(TN_ISOLATED bash ${CMAKE_SOURCE_DIR}/tests/isolated.sh)
 
+# The guard that fails a test on a QML runtime error; the tests that load QML install it.
+add_library(tnqmlerrorguard STATIC tests/qmlerrorguard.cpp tests/qmlerrorguard.h)
+target_link_libraries(tnqmlerrorguard PUBLIC Qt6::Core Qt6::Qml Qt6::Test)
+target_include_directories(tnqmlerrorguard PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+
 option(TARNEX_SKIP_MISSING_TESTS "Skip tests whose sources are not written yet" OFF)
 
 function(tn_add_test name)
@@ -19,7 +24,7 @@ function(tn_add_test name)
     endforeach()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tarnexcore Qt6::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE tarnexcore Qt6::Test tnqmlerrorguard ${T_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${name}
     COMMAND ${TN_ISOLATED} $<TARGET_FILE:${name}>)
@@ -92,3 +97,6 @@ if(TARNEX_TSAN)
   add_executable(tsan_canary tests/tsan/tsancanary.cpp)
   target_link_libraries(tsan_canary PRIVATE tarnexcore)
 endif()
+
+# The guard's own test: what it takes for a QML runtime error and that it fails the test.
+tn_add_test(tst_qmlerrorguard SOURCES tests/tst_qmlerrorguard.cpp)

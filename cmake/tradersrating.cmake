@@ -15,7 +15,7 @@ tn_add_test(tst_tradersrating SOURCES tests/module/tradersrating/tst_tradersrati
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_tradersratingview tests/module/tradersrating/qml/tst_tradersratingview.cpp)
 target_include_directories(tst_tradersratingview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tst_tradersratingview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_tradersratingview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_tradersratingview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradersrating/qml")
 add_test(NAME tst_tradersratingview

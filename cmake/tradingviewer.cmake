@@ -17,7 +17,7 @@ tn_add_bench(bench_tradingviewer bench/bench_tradingviewer.cpp)
 
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_tradingviewerview tests/module/tradingviewer/qml/tst_tradingviewerview.cpp)
-target_link_libraries(tst_tradingviewerview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_tradingviewerview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_tradingviewerview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/tradingviewer/qml")
 add_test(NAME tst_tradingviewerview

@@ -14,7 +14,7 @@ tn_add_test(tst_zemreport SOURCES tests/module/zemreport/tst_zemreport.cpp LIBS 
 # The view under Qt Quick Test with a recording controller.
 add_executable(tst_zemreportview tests/module/zemreport/qml/tst_zemreportview.cpp tests/httpprobe.h)
 target_include_directories(tst_zemreportview PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tst_zemreportview PRIVATE tarnexcore Qt6::QuickTest)
+target_link_libraries(tst_zemreportview PRIVATE tarnexcore Qt6::QuickTest tnqmlerrorguard)
 target_compile_definitions(tst_zemreportview PRIVATE
   QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/module/zemreport/qml")
 add_test(NAME tst_zemreportview

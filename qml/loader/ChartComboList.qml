@@ -12,6 +12,8 @@ Item {
     readonly property var comboModel: win.winCtrl ? win.winCtrl.p_comboList : null
     // Wider than its 70 points where a locale's date text needs it: dates are never cut.
     property real dateWidth: 70 * s
+    // The chart lists' text colour: a row without a colour of its own takes it.
+    readonly property color textColor: TnStyle.colorTextOrange
 
     width: 28 * s + dateWidth + 2
     height: listCombo.contentHeight + 2
@@ -34,9 +36,10 @@ Item {
         return Math.min(contrast(c, backs[0]), contrast(c, backs[1]))
     }
     // A row's colour where it stands out from the background (3:1), else the same hue made
-    // lighter (on a light background darker) until it does.
+    // lighter (on a light background darker) until it does. An unset colour ("invalid" from
+    // the model) is no colour.
     function readableColor(name) {
-        const c = Qt.color(name)
+        const c = name === "" || name === "invalid" ? textColor : Qt.color(name)
         if (backContrast(c) >= 3)
             return c
         const step = luminance(backs[0]) + luminance(backs[1]) > 0.36 ? -0.05 : 0.05

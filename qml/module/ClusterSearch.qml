@@ -514,13 +514,17 @@ TnBaseModuleWin {
                         readonly property bool rowNum: column === ClusterSearchModelTypes.RowNumRole
                         readonly property bool limitOn: !rowNum && cellText !== "" && !!role_data_color
                                                         && role_data_color.p_isApply === true
-                        readonly property int align: win.columnAlign(column)
+                        // The window's id reads null while the window is torn down and its
+                        // cells still live: the cells' bindings check it.
+                        readonly property int align: win ? win.columnAlign(column) : Text.AlignLeft
 
                         function limitColor(c) {
                             return limitOn && c !== undefined && c.a > 0 ? c : null
                         }
 
                         function getTextColor() {
+                            if (!win)
+                                return "transparent"
                             if (rowNum)
                                 return win.lRowNum
                             const lc = limitColor(role_data_color ? role_data_color.p_font : undefined)
@@ -530,6 +534,8 @@ TnBaseModuleWin {
                         }
 
                         function getBackColor() {
+                            if (!win)
+                                return "transparent"
                             const lc = limitColor(role_data_color ? role_data_color.p_back : undefined)
                             if (lc)
                                 return lc
@@ -552,12 +558,12 @@ TnBaseModuleWin {
                             anchors.fill: parent
                             text: cell.cellText
                             color: cell.getTextColor()
-                            font.pixelSize: win.lFontSize
+                            font.pixelSize: win ? win.lFontSize : 1
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: cell.align
                             leftPadding: cell.align === Text.AlignLeft ? 5 * scale_factor : 0
-                            rightPadding: win.rightPadding(cell.column, cell.align, tv.lastVisCol)
+                            rightPadding: win ? win.rightPadding(cell.column, cell.align, tv.lastVisCol) : 0
                         }
 
                         MouseArea {

@@ -352,7 +352,10 @@ TnBaseModuleWin {
                             case MWModelTypes.TimeRole:
                                 return role_closed === true ? win.lPriceFlatColor : win.lTimeColor
                             }
-                            if (role_row_color !== "invalid")
+                            // A new or reused cell gets its row's roles one by one: the colour
+                            // may not have come yet.
+                            if (typeof role_row_color === "string" && role_row_color !== ""
+                                    && role_row_color !== "invalid")
                                 return role_row_color
                             return isSeparator ? win.lSeparatorRowColor : win.lTextColor
                         }

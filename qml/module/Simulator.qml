@@ -154,9 +154,11 @@ TnBaseModuleWin {
         signal rowPressed(int row, bool right, real gx, real gy)
 
         implicitHeight: txt.implicitHeight + 4 * scale_factor
-        // The table goes before its cells while the window closes.
-        color: table && cellRow === table.currentUserRow ? win.lSelectionColor
-                                                : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
+        // The table goes before its cells while the window closes, and the window's id reads
+        // null while its cells still live: the cells' bindings check both.
+        color: !win ? "transparent"
+                    : table && cellRow === table.currentUserRow ? win.lSelectionColor
+                    : cellRow % 2 === 1 ? win.lBackground2 : "transparent"
 
         TnCellText {
             id: txt
@@ -164,8 +166,8 @@ TnBaseModuleWin {
             textFormat: Text.PlainText
             anchors.fill: parent
             text: cell.cellText
-            color: cell.ruleColor !== "" ? cell.ruleColor : win.lTextColor
-            font.pixelSize: win.cellFontSize
+            color: cell.ruleColor !== "" ? cell.ruleColor : win ? win.lTextColor : "transparent"
+            font.pixelSize: win ? win.cellFontSize : 1
             elide: cell.elideMode
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: cell.align
@@ -590,8 +592,8 @@ TnBaseModuleWin {
                         table: tvPos
                         cellRow: row
                         cellText: display === undefined ? "" : display
-                        align: win.posAlign(column)
-                        ruleColor: win.posColor(column, cellText)
+                        align: win ? win.posAlign(column) : Text.AlignLeft
+                        ruleColor: win ? win.posColor(column, cellText) : ""
                         onRowPressed: function (r) {
                             if (r !== tvPos.currentUserRow) {
                                 tvPos.forceActiveFocus()
@@ -640,8 +642,8 @@ TnBaseModuleWin {
                         table: tvTrade
                         cellRow: row
                         cellText: display === undefined ? "" : display
-                        align: win.tradeAlign(column)
-                        ruleColor: win.tradeColor(column, cellText)
+                        align: win ? win.tradeAlign(column) : Text.AlignLeft
+                        ruleColor: win ? win.tradeColor(column, cellText) : ""
                         onRowPressed: function (r) {
                             if (r !== tvTrade.currentUserRow) {
                                 tvTrade.forceActiveFocus()

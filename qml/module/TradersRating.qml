@@ -285,7 +285,11 @@ TnBaseModuleWin {
                                                             || column === TradersRatingModelTypes.NickRole
                                                             || column === TradersRatingModelTypes.AccountRole
 
+                        // The window's id reads null while the window is torn down and its
+                        // cells still live: the cells' bindings check it.
                         function getTextColor() {
+                            if (!win)
+                                return "transparent"
                             if (cellText === "")
                                 return win.lTextColor
                             switch (column) {
@@ -309,8 +313,9 @@ TnBaseModuleWin {
                         implicitHeight: txtData.implicitHeight + 4 * scale_factor
                         // Even rows paint the table colour: the software renderer's partial
                         // repaints leave old pixels under a see-through cell.
-                        color: row === tv.currentUserRow ? win.lSelectionColor
-                                                         : row % 2 === 1 ? win.lBackground2 : win.lBackground1
+                        color: !win ? "transparent"
+                                    : row === tv.currentUserRow ? win.lSelectionColor
+                                    : row % 2 === 1 ? win.lBackground2 : win.lBackground1
 
                         TnCellText {
                             id: txtData
@@ -319,7 +324,7 @@ TnBaseModuleWin {
                             anchors.fill: parent
                             text: cell.cellText
                             color: cell.getTextColor()
-                            font.pixelSize: win.lFontSize
+                            font.pixelSize: win ? win.lFontSize : 1
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: cell.leftAligned ? Text.AlignLeft : Text.AlignRight

@@ -2,6 +2,7 @@
 #include "app/tnlog.h"
 #include "app/tnqmltype.h"
 #include "app/tnstartup.h"
+#include "qmlerrorguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,7 @@ private:
 
 void TestStartup::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNEX_VERSION));
     TnQmlType::registerStyleSingleton();

@@ -16,6 +16,7 @@
 #include "settings/tnsettings.h"
 #include "market/tnsymbolitem.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -104,6 +105,7 @@ private:
 
 void tst_Catalog::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_catalog"));

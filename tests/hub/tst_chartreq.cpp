@@ -13,6 +13,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -99,6 +100,7 @@ private:
 
 void tst_ChartReq::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_chartreq"));

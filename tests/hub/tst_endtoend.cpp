@@ -16,6 +16,7 @@
 #include "app/tnkeys.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -67,6 +68,7 @@ private slots:
 
 void tst_EndToEnd::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_endtoend"));

@@ -7,6 +7,7 @@
 #include "tradingmodels/exchconnmodel.h"
 
 #include "app/tnkeys.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -80,6 +81,7 @@ private:
 
 void tst_GateConnections::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_gateconnections"));
     resetStore();
     clearAppData();

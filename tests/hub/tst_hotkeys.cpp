@@ -5,6 +5,7 @@
 #include "layout/tndesktop.h"
 #include "app/tnqmltype.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ private:
 
 void tst_Hotkeys::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_hotkeys"));

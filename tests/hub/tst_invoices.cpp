@@ -10,6 +10,7 @@
 #include "app/tnqmltype.h"
 #include "tnmessage.h"
 #include "settings/tnsettings.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
@@ -130,6 +131,7 @@ private:
 
 void tst_Invoices::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_invoices"));

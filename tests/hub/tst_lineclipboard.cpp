@@ -5,6 +5,7 @@
 #include "hub/tndata.h"
 #include "market/symbolinfoitem.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -89,6 +90,7 @@ private:
 
 void tst_LineClipboard::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_lineclipboard"));

@@ -18,6 +18,7 @@
 #include "tradingmodels/exchconnmodel.h"
 #include "trading/tntrading.h"
 #include "market/tnsymbolitem.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -181,6 +182,7 @@ private:
 
 void tst_Logon::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_logon"));

@@ -10,12 +10,14 @@
 #include "testtrading.h"
 #include "testwinbase.h"
 #include "hub/tndata.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -190,6 +192,7 @@ private:
 
 void tst_PriceServerAlerts::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_priceserveralerts"));
 }
 
@@ -216,6 +219,8 @@ bool tst_PriceServerAlerts::start()
     alerts()->sendAfterLogon = false;
     engine = std::make_unique<QQmlApplicationEngine>();
     hub = std::make_unique<TnData>(nullptr, engine.get(), false);
+    // As the program publishes it: the windows the logon opens read it.
+    engine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());
     hub->checkTimer.stop();
     hub->soundAvailable = false;
     if (!QTest::qWaitFor([this] { return !hub->isProbeRunning(); }, 5000))
@@ -510,8 +515,9 @@ void tst_PriceServerAlerts::changedContractsAskOnce()
     QVERIFY(details(41));
     QVERIFY(flush());
     const int before = int(receivedOfType(TnMessage::ocaTickerInfoReq).size());
-    QVERIFY(!hub->symbolInfoCache.contains(346));
-    QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[346,41]")));
+    // An id whose details the hub holds no copy of (the main window's rows it has asked for).
+    QVERIFY(!hub->symbolInfoCache.contains(999999));
+    QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[999999,41]")));
     // Unreadable ids ask nothing.
     QVERIFY(alerts()->sendUserAlert(QStringLiteral("change_contr"), QStringLiteral("[346,")));
     QTRY_COMPARE(receivedOfType(TnMessage::ocaTickerInfoReq).size(), before + 1);

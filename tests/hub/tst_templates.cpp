@@ -19,6 +19,7 @@
 #include "app/tnqmltype.h"
 #include "app/tnutils.h"
 #include "tnmessage.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -157,6 +158,7 @@ private:
 
 void tst_Templates::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_templates"));

@@ -10,6 +10,7 @@
 #include "settings/tnsettings.h"
 #include "app/tnqmltype.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -100,6 +101,7 @@ private:
 
 void tst_TnData::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_tndata"));

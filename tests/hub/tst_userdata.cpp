@@ -20,6 +20,7 @@
 #include "trading/tntrading.h"
 #include "records/tnuserdraws.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -158,6 +159,7 @@ const QStringList kTwelve = {"globalProp", "globalHotkey", "customColorProp", "a
 
 void tst_UserData::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_userdata"));

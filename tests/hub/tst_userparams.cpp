@@ -12,6 +12,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,6 +103,7 @@ private:
 
 void tst_UserParams::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_userparams"));

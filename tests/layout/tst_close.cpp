@@ -6,6 +6,7 @@
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -84,6 +85,7 @@ private:
 
 void tst_Close::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(home.isValid());
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);

@@ -15,6 +15,7 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -103,6 +104,7 @@ private:
 
 void tst_LimitSync::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_limitsync"));

@@ -11,6 +11,7 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "market/tnsymbolitem.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -180,6 +181,7 @@ private:
 
 void tst_SymbolSelect::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_symbolselect"));

@@ -2,6 +2,7 @@
 #include "tradingmodels/dealitem.h"
 #include "trading/orderparam.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -53,6 +54,7 @@ private:
 
 void TstQmlTypes::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     TnQmlType::registerQmlTypes();
     engine = std::make_unique<QQmlEngine>();

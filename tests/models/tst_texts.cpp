@@ -1,6 +1,7 @@
 #include "market/symbolinfoitem.h"
 #include "hub/tndata.h"
 #include "hub/pricetexts.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -46,7 +47,11 @@ class TstTexts : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QmlErrorGuard::install();
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void fuzzyRounding_data();

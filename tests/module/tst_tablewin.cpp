@@ -10,6 +10,7 @@
 #include "limits/limitlist.h"
 #include "market/symbolinfoitem.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -145,6 +146,7 @@ private:
 
 void tst_TableWin::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_tablewin"));

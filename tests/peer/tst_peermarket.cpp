@@ -16,6 +16,7 @@
 #include "marketmodel.h"
 #include "streampeer.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +64,7 @@ private slots:
 
 void tst_PeerMarket::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_peermarket"));
 }
 

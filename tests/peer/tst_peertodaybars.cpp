@@ -2,6 +2,7 @@
 // of the live feed's day so far, in step with its trade ids, and a scripted failure.
 #include "marketmodel.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +47,7 @@ private:
 
 void tst_PeerTodayBars::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_peertodaybars"));
 }
 

@@ -4,6 +4,7 @@
 #include "backendtraders.h"
 #include "marketmodel.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +51,7 @@ private:
 
 void tst_PeerTraders::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_peertraders"));
 }
 

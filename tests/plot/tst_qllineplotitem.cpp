@@ -5,6 +5,7 @@
 #include "qcustomplot/qcaxis.h"
 #include "qcustomplot/qcaxisrect.h"
 #include "qcustomplot/qllineplotitem.h"
+#include "qmlerrorguard.h"
 
 #include <QQuickView>
 
@@ -47,6 +48,7 @@ class TstQlLinePlotItem : public QObject
 private slots:
     void initTestCase()
     {
+        QmlErrorGuard::install();
         QStandardPaths::setTestModeEnabled(true);
         QlLinePlotItem::registerQmlType();
     }

@@ -15,6 +15,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -100,6 +101,7 @@ private:
 
 void tst_RecordLayout::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_recordlayout"));

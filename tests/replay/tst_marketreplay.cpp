@@ -34,6 +34,7 @@
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
 #include "trading/tradetexts.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -332,6 +333,7 @@ private:
 
 void tst_MarketReplay::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_marketreplay"));

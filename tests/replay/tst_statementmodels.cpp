@@ -5,6 +5,7 @@
 #include "models/statementmodels.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -157,6 +158,7 @@ private:
 
 void tst_StatementModels::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_statementmodels"));

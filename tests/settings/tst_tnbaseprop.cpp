@@ -14,6 +14,7 @@
 #include "settings/tnbaseprop.h"
 #include "hub/tndata.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 namespace {
 // A small set with one item of each kind, built the way a schema builds it.
@@ -61,6 +62,7 @@ class TstTnBaseProp : public QObject
 private slots:
     void initTestCase()
     {
+        QmlErrorGuard::install();
         QStandardPaths::setTestModeEnabled(true);
         qmlRegisterType<TnBaseProp>("TnBaseProp", 1, 0, "TnBaseProp");
     }

@@ -17,6 +17,7 @@
 #include "trading/tradeconnitem.h"
 #include "trading/tntrading.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -134,6 +135,7 @@ private:
 
 void tst_Accounts::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_accounts"));

@@ -4,6 +4,7 @@
 #include "testwinbase.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -60,6 +61,7 @@ private:
 
 void tst_DateEdit::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_dateedit"));

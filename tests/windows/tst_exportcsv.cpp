@@ -4,6 +4,7 @@
 #include "models/exportcsv.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +121,7 @@ private:
 
 void tst_ExportCSV::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_exportcsv"));

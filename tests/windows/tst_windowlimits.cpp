@@ -17,6 +17,7 @@
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
+#include "qmlerrorguard.h"
 
 #include <QColor>
 #include <QFile>
@@ -161,6 +162,7 @@ private:
 
 void tst_WindowLimits::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("TarnexTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_windowlimits"));

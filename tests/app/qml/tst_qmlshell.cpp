@@ -10,6 +10,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -130,6 +131,8 @@ class FakeHub : public QObject
     Q_PROPERTY(QObject *layoutListModel READ layoutListModel CONSTANT)
     // Addresses given to the system's URL opener.
     Q_PROPERTY(QStringList openedUrls MEMBER m_openedUrls NOTIFY openedUrlsChanged)
+    // A user login, no administrator: the partner report hides its search row.
+    Q_PROPERTY(bool p_PropAdmin READ propAdmin CONSTANT)
 
 public:
     FakeHub()
@@ -279,6 +282,9 @@ public:
     }
     // The connection form's caption names the kind by its code.
     Q_INVOKABLE QString connectionToString(const QString &code) const { return code; }
+    // A user login: the connection dialogs list no test systems.
+    Q_INVOKABLE bool isTestLogin() const { return false; }
+    bool propAdmin() const { return false; }
     // Module windows of the tests get their controller from the test.
     Q_INVOKABLE QObject *winCtrlByObjName(const QString &) const { return nullptr; }
     Q_INVOKABLE void setActiveWin(const QString &) {}
@@ -456,6 +462,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("httpProbe"), &m_probe);

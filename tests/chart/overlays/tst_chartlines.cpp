@@ -11,6 +11,7 @@
 #include "stream/tradeinfo.h"
 #include "testtrading.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +88,7 @@ private:
 
 void tst_ChartLines::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartlines"));
 }
 

@@ -5,6 +5,7 @@
 #include "chart/overlays/verthistlist.h"
 #include "chart/overlays/vwaplist.h"
 #include "hub/tndata.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -148,6 +149,7 @@ private slots:
 
 void TestOverlayLists::initTestCase()
 {
+    QmlErrorGuard::install();
     QStandardPaths::setTestModeEnabled(true);
 }
 

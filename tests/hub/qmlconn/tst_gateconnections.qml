@@ -7,6 +7,8 @@ import QtTest
 TestCase {
     id: testCase
     name: "GateConnections"
+    // Run once the document is made: binding errors then reach the test they come in.
+    when: windowShown
 
     Instantiator {
         id: rows

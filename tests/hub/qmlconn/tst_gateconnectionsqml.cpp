@@ -4,6 +4,7 @@
 #include "backendaccounts.h"
 #include "backendgates.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -46,6 +47,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *qmlEngine)
     {
+        QmlErrorGuard::watch(qmlEngine);
         if (!m_ready)
             qFatal("The hub did not log on to the loopback peer");
         qmlEngine->rootContext()->setContextProperty(QStringLiteral("tndata"), hub.get());

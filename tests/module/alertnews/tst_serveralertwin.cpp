@@ -9,6 +9,7 @@
 #include "peerlink.h"
 #include "testtrading.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -78,6 +79,7 @@ private:
 
 void tst_ServerAlertWin::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_serveralertwin"));
 }
 

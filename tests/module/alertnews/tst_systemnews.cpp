@@ -7,6 +7,7 @@
 #include "peerlink.h"
 #include "testtrading.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
@@ -67,6 +68,7 @@ private:
 
 void tst_SystemNews::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_systemnews"));
 }
 

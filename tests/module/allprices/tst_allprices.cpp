@@ -14,6 +14,7 @@
 #include "streampeer.h"
 #include "testtrading.h"
 #include "stream/todaychart.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -138,6 +139,7 @@ private:
 
 void tst_AllPrices::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_allprices"));
     QVERIFY(dir.isValid());
 }

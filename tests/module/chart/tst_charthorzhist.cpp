@@ -15,6 +15,7 @@
 #include "testtrading.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,6 +107,7 @@ private:
 
 void tst_ChartHorzHist::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_charthorzhist"));
 }
 

@@ -12,6 +12,7 @@
 #include "module/chart/chart.h"
 #include "app/tnqmltype.h"
 #include "stream/tradeinfo.h"
+#include "qmlerrorguard.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -110,6 +111,7 @@ private:
 
 void tst_ChartLiveLimits::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(home.isValid());
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);

@@ -18,6 +18,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "stream/tradestream.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontMetrics>
@@ -148,6 +149,7 @@ private:
 
 void tst_ChartOrders::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartorders"));
 }
 

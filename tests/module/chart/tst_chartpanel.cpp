@@ -29,6 +29,7 @@
 #include "settings/tnpropsaver.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -194,6 +195,7 @@ private:
 
 void tst_ChartPanel::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartpanel"));
 }
 

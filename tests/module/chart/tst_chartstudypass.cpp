@@ -24,6 +24,7 @@
 #include "streampeer.h"
 #include "testtrading.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,6 +186,7 @@ private:
 
 void tst_ChartStudyPass::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartstudypass"));
 }
 

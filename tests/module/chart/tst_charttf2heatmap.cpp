@@ -13,6 +13,7 @@
 #include "testtrading.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,7 @@ private:
 
 void tst_ChartTf2Heatmap::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_charttf2heatmap"));
 }
 

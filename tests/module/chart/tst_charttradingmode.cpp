@@ -19,6 +19,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "trading/tradeconnitem.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -138,6 +139,7 @@ private:
 
 void tst_ChartTradingMode::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_charttradingmode"));
 }
 

@@ -18,6 +18,7 @@
 #include "settings/tnpropsaver.h"
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
@@ -94,6 +95,7 @@ private:
 
 void tst_ChartTradingView::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_charttradingview"));
 }
 

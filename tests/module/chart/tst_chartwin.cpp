@@ -30,6 +30,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlApplicationEngine>
@@ -254,6 +255,7 @@ private:
 
 void tst_ChartWin::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartwin"));
 }
 

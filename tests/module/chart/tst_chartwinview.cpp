@@ -27,6 +27,7 @@
 #include "layout/tnlayout.h"
 #include "windows/tnwinmodel.h"
 #include "records/tnuserdraws.h"
+#include "qmlerrorguard.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -141,6 +142,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &ctx, const QStrin
 
 void tst_ChartWinView::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_chartwinview"));
     gWarnings = &warnings;
     gLog = &log;

@@ -10,6 +10,7 @@
 #include "hub/tndata.h"
 #include "tnmessage.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -90,6 +91,7 @@ private:
 
 void tst_SlaveDialog::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_slavedialog"));
 }
 

@@ -13,6 +13,7 @@
 #include "streampeer.h"
 #include "testtrading.h"
 #include "stream/todaychart.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -154,6 +155,7 @@ private:
 
 void tst_ClusterSearch::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_clustersearch"));
     QVERIFY(dir.isValid());
 }

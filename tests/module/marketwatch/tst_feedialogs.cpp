@@ -11,6 +11,7 @@
 #include "tnmessage.h"
 #include "trading/tntrading.h"
 #include "tradingmodels/feesymbolmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
@@ -117,6 +118,7 @@ private:
 
 void tst_FeeDialogs::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_feedialogs"));
     QVERIFY(dir.isValid());
 }

@@ -28,6 +28,7 @@
 #include "layout/tnlayout.h"
 #include "app/tnutils.h"
 #include "app/tnkeys.h"
+#include "qmlerrorguard.h"
 
 #include <QJsonArray>
 
@@ -183,6 +184,7 @@ private:
 
 void tst_MarketWatch::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_marketwatch"));
 }
 

@@ -8,6 +8,7 @@
 #include "module/marketwatch/marketwatch.h"
 #include "streampeer.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -79,6 +80,7 @@ private:
 
 void tst_MWLiveView::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_mwliveview"));
 }
 

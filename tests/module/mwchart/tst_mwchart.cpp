@@ -16,6 +16,7 @@
 #include "replay/marketreplay.h"
 #include "replay/marketreplaysymlist.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -118,6 +119,7 @@ private:
 
 void tst_MWChart::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_mwchart"));
 }
 

@@ -17,6 +17,7 @@
 #include "tradingmodels/accountlistmodel.h"
 #include "tradingmodels/feesymbolmodel.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -132,6 +133,7 @@ private:
 
 void tst_AccountDialogs::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_accountdialogs"));
 }
 

@@ -21,6 +21,7 @@
 #include "tradingmodels/accposmodel.h"
 #include "tradingmodels/feesymbolmodel.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>
@@ -143,6 +144,7 @@ private:
 
 void tst_PositionControl::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_positioncontrol"));
 }
 

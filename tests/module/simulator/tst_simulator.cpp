@@ -17,6 +17,7 @@
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
 #include "windows/tnwinmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -109,6 +110,7 @@ private:
 
 void tst_Simulator::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_simulator"));
 }
 

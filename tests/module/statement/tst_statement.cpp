@@ -15,6 +15,7 @@
 #include "chart/plot/tnaxis.h"
 #include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
@@ -136,6 +137,7 @@ private:
 
 void tst_Statement::initTestCase()
 {
+    QmlErrorGuard::install();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(initApp("tst_statement"));
     // A fixed period: the peer's history does not depend on the day the test runs.

@@ -16,6 +16,7 @@
 #include "settings/tnsettings.h"
 #include "app/tnutils.h"
 #include "stream/todaychart.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontDatabase>
@@ -115,6 +116,7 @@ private:
 
 void tst_TimeSales::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_timesales"));
     // The program's own font, so titles measure as users see them.
     QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/font/Roboto-Regular.ttf")) >= 0);

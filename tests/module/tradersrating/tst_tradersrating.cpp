@@ -13,6 +13,7 @@
 #include "layout/tnlayoutdata.h"
 #include "market/symbolinfoitem.h"
 #include "tnmessage.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -67,14 +68,19 @@ TradersRatingItem item(const char *nick, int total, double pct = 0, int trades =
 } // namespace
 
 // Stands in for the Trading Viewer window under its class name: records what the rating
-// window hands over and asks.
+// window hands over and asks. It gives the viewer's document the lists it reads.
 class ViewerStandIn : public TnBaseWin
 {
     Q_OBJECT
+    Q_PROPERTY(TnIdNameModel *p_TradeSym READ tradeSymModel CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_PropertyList READ propertyList CONSTANT)
+    Q_PROPERTY(DealModel *p_DealModel READ dealModel CONSTANT)
 public:
     ViewerStandIn(TnData *hub, const QString &name, bool isLayout)
         : TnBaseWin(hub, name, QStringLiteral("Trading Viewer"), QStringLiteral("Viewer"), isLayout)
     {
+        prop.scaleFactor = 1.0;
+        prop.createTradingViewerProp();
         all().append(this);
     }
     ~ViewerStandIn() override { all().removeAll(this); }
@@ -84,8 +90,15 @@ public:
         return list;
     }
 
+    TnIdNameModel *tradeSymModel() { return &tradeSym; }
+    TnBaseProp *propertyList() { return &prop; }
+    DealModel *dealModel() { return &deals; }
+
     QStringList handOvers;
     int closeAsks = 0;
+    TnIdNameModel tradeSym;
+    TnTradingViewerProp prop;
+    DealModel deals;
 
     void saveLayout(TnLayoutData *) override {}
     void clearData() override {}
@@ -197,6 +210,7 @@ private:
 
 void tst_TradersRating::initTestCase()
 {
+    QmlErrorGuard::install();
     // Grouped whole numbers, as a user's locale writes them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(initApp("tst_tradersrating"));

@@ -14,6 +14,7 @@
 #include "settings/tnsettings.h"
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
@@ -138,6 +139,7 @@ private:
 
 void tst_DoMWindow::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_domwindow"));
 }
 

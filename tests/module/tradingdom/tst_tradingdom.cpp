@@ -27,6 +27,7 @@
 #include "limits/tnlimit.h"
 #include "settings/tnsetupmodel.h"
 #include "stream/tradestream.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -289,6 +290,7 @@ private:
 
 void tst_TradingDoM::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_tradingdom"));
 }
 

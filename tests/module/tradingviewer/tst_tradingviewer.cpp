@@ -13,6 +13,7 @@
 #include "qcustomplot/qllineplotitem.h"
 #include "stream/todaychart.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -128,6 +129,7 @@ private:
 
 void tst_TradingViewer::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_tradingviewer"));
 }
 

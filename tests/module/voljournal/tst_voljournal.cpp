@@ -10,6 +10,7 @@
 #include "market/symbolinfoitem.h"
 #include "streampeer.h"
 #include "testtrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -124,6 +125,7 @@ private:
 
 void tst_VolJournal::initTestCase()
 {
+    QmlErrorGuard::install();
     QVERIFY(initApp("tst_voljournal"));
     QVERIFY(dir.isValid());
 }

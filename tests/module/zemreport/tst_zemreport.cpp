@@ -7,6 +7,7 @@
 #include "module/zemreport/zemdailyreport.h"
 #include "module/zemreport/zemreport.h"
 #include "module/zemreport/zemreportmodeltypes.h"
+#include "models/tnidnamemodel.h"
 #include "peerlink.h"
 #include "testtrading.h"
 #include "testwinbase.h"
@@ -14,9 +15,12 @@
 #include "layout/tnlayoutdata.h"
 #include "tnmessage.h"
 #include "app/tnqmltype.h"
+#include "settings/schemas/tntradingviewerprop.h"
 #include "settings/tnsettings.h"
 #include "trading/tntrading.h"
+#include "tradingmodels/dealmodel.h"
 #include "app/tnutils.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QDesktopServices>
@@ -86,15 +90,32 @@ QString shortDate(const QDate &d)
 } // namespace
 
 // Stands in for the Trading Viewer under its class name: records what the partner report
-// hands over and tells it to forget the viewer on demand.
+// hands over and tells it to forget the viewer on demand. It gives the viewer's document
+// the lists it reads.
 class TestTradingViewer : public TestWinBase
 {
     Q_OBJECT
+    Q_PROPERTY(TnIdNameModel *p_TradeSym READ tradeSymModel CONSTANT)
+    Q_PROPERTY(TnBaseProp *p_PropertyList READ propertyList CONSTANT)
+    Q_PROPERTY(DealModel *p_DealModel READ dealModel CONSTANT)
 public:
-    using TestWinBase::TestWinBase;
+    TestTradingViewer(TnData *hub, const QString &name, const QString &title,
+                      const QString &shortName, bool isLayout)
+        : TestWinBase(hub, name, title, shortName, isLayout)
+    {
+        prop.scaleFactor = 1.0;
+        prop.createTradingViewerProp();
+    }
+
+    TnIdNameModel *tradeSymModel() { return &tradeSym; }
+    TnBaseProp *propertyList() { return &prop; }
+    DealModel *dealModel() { return &deals; }
 
     QList<QVariantList> handOvers;
     int closeRequests = 0;
+    TnIdNameModel tradeSym;
+    TnTradingViewerProp prop;
+    DealModel deals;
     void forget() { emit sig_ClearTradingViewer(objName); }
 
 signals:
@@ -195,6 +216,7 @@ private:
 
 void tst_ZemReport::initTestCase()
 {
+    QmlErrorGuard::install();
     // Grouped whole numbers, as a user's locale writes them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(initApp("tst_zemreport"));

@@ -8,6 +8,7 @@
 #include "chart/overlays/lineitemsetup.h"
 #include "hub/tndata.h"
 #include "models/templatestrsave.h"
+#include "qmlerrorguard.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -251,6 +252,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("fakeCtrl"), &m_ctrl);
         engine->rootContext()->setContextProperty(QStringLiteral("urlSink"), &m_sink);

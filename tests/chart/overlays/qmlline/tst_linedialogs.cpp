@@ -6,6 +6,7 @@
 #include "chart/overlays/lineitemsetup.h"
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -323,6 +324,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("fakeCtrl"), &m_ctrl);
         engine->rootContext()->setContextProperty(QStringLiteral("urlLog"), &m_urls);

@@ -5,6 +5,7 @@
 #include "hub/tndata.h"
 #include "models/templatestrsave.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -145,6 +146,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("fakeCtrl"), &m_ctrl);
     }

@@ -211,6 +211,32 @@ TestCase {
         compare(date.truncated, false)
     }
 
+    // A row without a colour of its own (saved without one, or past the controller's colour
+    // list) takes the lists' text colour, readable on the plot like any row's.
+    function test_rowWithoutColour_data() {
+        return [
+            { tag: "no colour, dark plot", row: { date: "10/12/2026", state: 1 }, back: "black" },
+            { tag: "empty colour, dark plot", row: { date: "10/12/2026", state: 1, color: "" },
+              back: "black" },
+            { tag: "no colour, light plot", row: { date: "10/12/2026", state: 1 }, back: "white" }
+        ]
+    }
+
+    function test_rowWithoutColour(data) {
+        win.lChartBack1 = data.back
+        win.lChartBack2 = data.back
+        tndata.chart.setComboRows(JSON.stringify([data.row]), ["10/12/26 Thu"])
+        compare(roleValue(0, "color_role"), "invalid")
+        mouseClick(ctl("btnCombo"))
+        const doc = comboList()
+        const date = cell(listRow(findChild(doc, "listCombo"), 0), "cellDate")
+        verify(Qt.colorEqual(doc.textColor, TnStyle.colorTextOrange))
+        verify(doc.backContrast(date.color) >= 3, date.color)
+        compare(Math.round(date.color.hslHue * 360), Math.round(doc.textColor.hslHue * 360))
+        if (data.back === "black")
+            verify(Qt.colorEqual(date.color, doc.textColor), date.color)
+    }
+
     function test_listGrowsWithTheRows() {
         mouseClick(ctl("btnCombo"))
         const doc = comboList()

@@ -16,6 +16,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -532,6 +533,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         m_colors.setRows({{0, QStringLiteral("#ff0000")}, {1, QStringLiteral("#00ff00")},

@@ -8,6 +8,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -226,6 +227,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("modelWinList"), m_hub.winList());
         engine->rootContext()->setContextProperty(QStringLiteral("colorDialogModel"), &m_colors);

@@ -300,6 +300,24 @@ TestCase {
         compare(tndata.csCtrl.calls, ["clearData()"])
     }
 
+    // Windows closed with rows on screen: no cell binding throws while the cells are torn
+    // down after the window (the guard fails the test that prints one). Not every closing
+    // re-reads the cells' bindings, so the window is closed sixteen times.
+    function test_closedWithRows_data() {
+        const rows = []
+        for (let i = 0; i < 16; ++i)
+            rows.push({ tag: "closing " + i })
+        return rows
+    }
+
+    function test_closedWithRows() {
+        tndata.csCtrl.fillRows()
+        win = open()
+        win.width = 2400
+        tryVerify(function () { return table().itemAtCell(Qt.point(13, 2)) !== null })
+        compare(txt(1, 0).text, "2")
+    }
+
     function test_cellColours() {
         tndata.csCtrl.fillRows()
         win = open()

@@ -3,6 +3,7 @@
 // controller (`winCtrl`), bound only when the test says so.
 #include "hub/tndata.h"
 #include "app/tnqmltype.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -112,6 +113,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("invalidDate"),
                                                   QVariant(QDateTime()));

@@ -9,6 +9,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -268,6 +269,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tnreplay"), m_hub.replay());
     }

@@ -201,6 +201,24 @@ TestCase {
                 ["exportPosCSV(file:///tmp/pos.csv)", "exportTradeCSV(file:///tmp/trades.csv)"])
     }
 
+    // Windows closed with rows on screen: no cell binding throws while the cells are torn
+    // down after the window (the guard fails the test that prints one). Not every closing
+    // re-reads the cells' bindings, so the window is closed sixteen times.
+    function test_closedWithRows_data() {
+        const rows = []
+        for (let i = 0; i < 16; ++i)
+            rows.push({ tag: "closing " + i })
+        return rows
+    }
+
+    function test_closedWithRows() {
+        tnreplay.addPosition("BUY", "$120.50", "0")
+        tnreplay.addTrade("SELL", "-$12.50")
+        compare(cellText("tvPos", 2, 0).text, "$120.50")
+        ctrl("cbTradePage").setValStr("t")
+        compare(cellText("tvTrade", 5, 0).text, "-$12.50")
+    }
+
     function test_cellColours() {
         tnreplay.addPosition("SELL", "0", "-3")
         tnreplay.addPosition("BUY", "$120.50", "0")

@@ -7,6 +7,7 @@
 #include "models/tnidnamemodel.h"
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -199,6 +200,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
     }
 

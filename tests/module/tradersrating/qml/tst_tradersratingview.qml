@@ -92,6 +92,21 @@ TestCase {
         verify(Qt.colorEqual(t.color, data.colour), t.text + " " + t.color)
     }
 
+    // Windows closed with rows on screen: no cell binding throws while the cells are torn
+    // down after the window (the guard fails the test that prints one). Not every closing
+    // re-reads the cells' bindings, so the window is closed sixteen times.
+    function test_closedWithRows_data() {
+        const rows = []
+        for (let i = 0; i < 16; ++i)
+            rows.push({ tag: "closing " + i })
+        return rows
+    }
+
+    function test_closedWithRows() {
+        tndata.ctrl.fillTable()
+        verify(textAt(1, 2).text !== "")
+    }
+
     // Header titles wider than the stored 70 px ("Winning Trades") widen their column and
     // keep the table's font, like the titles that fit.
     function test_headerTitlesWhole_data() {

@@ -13,6 +13,7 @@
 #include "app/tnqmltype.h"
 #include "settings/tnsetupmodel.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QAbstractItemModelTester>
 #include <QFontDatabase>
@@ -403,6 +404,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("modelAccList"), &m_accounts);

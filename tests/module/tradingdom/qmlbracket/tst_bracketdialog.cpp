@@ -6,6 +6,7 @@
 #include "trading/orderparamsave.h"
 #include "app/tnqmltype.h"
 #include "trading/tntrading.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -108,6 +109,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("tntrading"), &m_trading);
         engine->rootContext()->setContextProperty(QStringLiteral("fakeCtrl"), &m_ctrl);

@@ -6,6 +6,7 @@
 #include "models/tnidnamemodel.h"
 #include "settings/schemas/tntradingviewerprop.h"
 #include "tradingmodels/dealmodel.h"
+#include "qmlerrorguard.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -155,6 +156,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        QmlErrorGuard::watch(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("tndata"), &m_hub);
         engine->rootContext()->setContextProperty(QStringLiteral("invalidDate"),
                                                   QVariant(QDateTime()));
