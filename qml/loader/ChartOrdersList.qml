@@ -41,7 +41,8 @@ ChartListFrame {
             required property int index
             required property var model
             readonly property bool tradeout: !!model.is_tradeout_role
-            readonly property color rowColor: model.side_role === 0 ? "white"
+            // The window goes first when the chart closes.
+            readonly property color rowColor: model.side_role === 0 || !win ? "white"
                                               : model.side_role === 1 ? win.lOrderBuy
                                                                       : win.lOrderSell
 

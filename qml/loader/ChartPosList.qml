@@ -72,12 +72,12 @@ ChartListFrame {
                     objectName: "cellSize"
                     width: listPos.colSize
                     text: rowPos.model.size_role
-                    color: rowPos.model.side_role === 1 ? win.lPositionBuy : win.lPositionSell
+                    color: !win ? "white" : rowPos.model.side_role === 1 ? win.lPositionBuy : win.lPositionSell
                 }
                 Cell {
                     objectName: "cellOpenPL"
                     width: listPos.colOpenPL
-                    text: win.lHideOpenPL ? " " : rowPos.model.open_pl_role
+                    text: win && win.lHideOpenPL ? " " : rowPos.model.open_pl_role
                     color: rowPos.model.side_pl_role === 1 ? TnStyle.colorLime
                            : rowPos.model.side_pl_role === -1 ? "red" : TnStyle.colorSilver
                 }

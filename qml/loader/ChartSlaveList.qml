@@ -76,7 +76,7 @@ ChartListFrame {
                     objectName: "cellOpenPL"
                     width: listSlave.colOpenPL
                     text: rowSlave.plText
-                    color: rowSlave.openPos === 0 ? "white"
+                    color: rowSlave.openPos === 0 || !win ? "white"
                            : win.isLossText(rowSlave.plText) ? "red" : TnStyle.colorLime
                 }
                 Cell {
@@ -85,7 +85,7 @@ ChartListFrame {
                     horizontalAlignment: Text.AlignHCenter
                     text: rowSlave.openPos === 0 ? rowSlave.model.coeff_str_role + "x"
                                                  : rowSlave.model.open_pos_str_role
-                    color: rowSlave.openPos === 0 ? "white"
+                    color: rowSlave.openPos === 0 || !win ? "white"
                            : rowSlave.openPos > 0 ? win.lPositionBuy : win.lPositionSell
                 }
             }

@@ -51,8 +51,9 @@ ChartListFrame {
 
             required property int index
             required property var model
-            readonly property color sideColor: model.side_role === 1 ? win.lOrderBuy : win.lOrderSell
-            readonly property color posColor: model.pos_size_role === 1 ? win.lPositionBuy
+            // The window goes first when the chart closes.
+            readonly property color sideColor: !win ? "white" : model.side_role === 1 ? win.lOrderBuy : win.lOrderSell
+            readonly property color posColor: !win ? "white" : model.pos_size_role === 1 ? win.lPositionBuy
                                               : model.pos_size_role === -1 ? win.lPositionSell
                                                                            : win.lPositionFlat
 
