@@ -523,27 +523,31 @@ TnBaseModuleWin {
                         }
 
                         function getTextColor() {
-                            if (!win)
+                            // Read once: a window torn down reads null at any later look.
+                            const w = win
+                            if (!w)
                                 return "transparent"
                             if (rowNum)
-                                return win.lRowNum
+                                return w.lRowNum
                             const lc = limitColor(role_data_color ? role_data_color.p_font : undefined)
                             if (lc)
                                 return lc
-                            return win.ruleColor(column, cellText, role_hl_side, role_oc_side, role_rev_side)
+                            return w.ruleColor(column, cellText, role_hl_side, role_oc_side, role_rev_side)
                         }
 
                         function getBackColor() {
-                            if (!win)
+                            // Read once: a window torn down reads null at any later look.
+                            const w = win
+                            if (!w)
                                 return "transparent"
                             const lc = limitColor(role_data_color ? role_data_color.p_back : undefined)
                             if (lc)
                                 return lc
                             if (row === tv.currentUserRow)
-                                return win.lSelectionColor
+                                return w.lSelectionColor
                             // Even rows paint the table colour: the software renderer's partial
                             // repaints leave old pixels under a see-through cell.
-                            return row % 2 === 1 ? win.lBackground2 : win.lBackground1
+                            return row % 2 === 1 ? w.lBackground2 : w.lBackground1
                         }
 
                         implicitHeight: txtData.implicitHeight + 4 * scale_factor

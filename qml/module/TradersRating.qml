@@ -288,26 +288,28 @@ TnBaseModuleWin {
                         // The window's id reads null while the window is torn down and its
                         // cells still live: the cells' bindings check it.
                         function getTextColor() {
-                            if (!win)
+                            // Read once: a window torn down reads null at any later look.
+                            const w = win
+                            if (!w)
                                 return "transparent"
                             if (cellText === "")
-                                return win.lTextColor
+                                return w.lTextColor
                             switch (column) {
                             case TradersRatingModelTypes.RowNumRole:
-                                return win.lRowNum
+                                return w.lRowNum
                             case TradersRatingModelTypes.AccountRole:
                                 if (cellText.endsWith(" lost"))
                                     return "red"
                                 if (cellText.endsWith(" win"))
                                     return TnStyle.colorLime
-                                return win.lTextColor
+                                return w.lTextColor
                             case TradersRatingModelTypes.ClosedPLRole:
                             case TradersRatingModelTypes.OpenPLRole:
                             case TradersRatingModelTypes.TotalPLRole:
                             case TradersRatingModelTypes.PLpersRole:
-                                return cellText.indexOf("-") >= 0 ? "red" : win.lTextColor
+                                return cellText.indexOf("-") >= 0 ? "red" : w.lTextColor
                             }
-                            return win.lTextColor
+                            return w.lTextColor
                         }
 
                         implicitHeight: txtData.implicitHeight + 4 * scale_factor

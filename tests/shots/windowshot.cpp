@@ -3747,10 +3747,18 @@ bool shootAccountTexts(TnData *hub, const QString &out)
                  qPrintable(ctrlText(chart, "txtAccFee")), qPrintable(ctrlText(chart, "txtClosePL")),
                  qPrintable(ctrlText(chart, "txtAccBalance")));
 
-    // A replay of ES with fills, stopped as its window's Stop does after Yes.
+    // A replay of ES with fills, stopped as its window's Stop does after Yes. The window is
+    // single: one left open by the replay pictures is taken.
     page = nullptr;
     hub->runComponent(QStringLiteral("Simulator"), &page, false);
     auto *sim = qobject_cast<Simulator *>(page);
+    for (int i = 0; !sim && hub->winModel && i < hub->winModel->rows.size(); ++i) {
+        const WinListItem &row = hub->winModel->rows.at(i);
+        if (row.objectName.startsWith(QLatin1String("Simulator")) && !row.closing)
+            sim = qobject_cast<Simulator *>(row.win);
+    }
+    if (sim && hub->replay && hub->replay->isStart())
+        sim->questionDialogResult(QStringLiteral("replay_stop"), true);
     MarketReplay *replay = hub->replay;
     if (!sim || !replay || !waitFor([sim] { return sim->qmlWin != nullptr; }, 10000)) {
         std::fprintf(stderr, "no market replay window\n");
