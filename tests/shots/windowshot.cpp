@@ -4368,5 +4368,10 @@ int main(int argc, char **argv)
     ok = step("ServerAlert", shootServerAlert(hub, out)) && ok;
     ok = step("SystemNews", shootSystemNews(hub, out)) && ok;
     ok = step("ChartContrSpec", shootChartContrSpec(hub, out)) && ok;
+    // Last: these switch the style to Dark and back.
+    ok = step("LayoutNameAndCombo", shootLayoutNameAndCombo(hub, out)) && ok;
+    ok = step("BoxTf2Chart", shootBoxTf2Chart(hub, out, false)) && ok;
+    ok = step("BoxTf2ChartDark", shootBoxTf2Chart(hub, out, true)) && ok;
+    ok = step("SmallWindows", shootSmallWindows(hub, out)) && ok;
     return finish(ok);
 }
