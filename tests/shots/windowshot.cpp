@@ -3625,7 +3625,8 @@ bool shootAccountTexts(TnData *hub, const QString &out)
         std::fprintf(stderr, "no DoM or chart window\n");
         return false;
     }
-    dom->qmlWin->setPosition(1300, 40);
+    // The DoM whole on the 1920 px screen, beside the chart it partly covers.
+    dom->qmlWin->setPosition(1920 - dom->qmlWin->width() - 10, 40);
     chart->qmlWin->setPosition(40, 40);
     chart->qmlWin->resize(1200, 760);
     waitFor([dom, chart] { return dom->pendingRequests.isEmpty() && !chart->busy; }, 10000);
