@@ -172,6 +172,8 @@ private:
     // Details present: no request outstanding.
     void cacheDetails(int id);
     SelWin *openWin();
+    // A selector named "symSelect" in the test window's control panel, with EXTRA in its body.
+    QQuickItem *panelSelector(SelWin *win, const QByteArray &extra);
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<TnData> hub;
@@ -290,6 +292,25 @@ SelWin *tst_SymbolSelect::openWin()
     if (win && !QTest::qWaitFor([win] { return win->qmlWin != nullptr; }, 5000))
         return nullptr;
     return win;
+}
+
+QQuickItem *tst_SymbolSelect::panelSelector(SelWin *win, const QByteArray &extra)
+{
+    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
+    if (!panel)
+        return nullptr;
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
+                      "TnSymSelect { objectName: \"symSelect\"; width: 160\n" + extra + " }",
+                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
+    auto *sel = qobject_cast<QQuickItem *>(component.beginCreate(qmlContext(panel)));
+    if (!sel) {
+        qWarning() << component.errorString();
+        return nullptr;
+    }
+    sel->setParentItem(panel);
+    component.completeCreate();
+    return sel;
 }
 
 void tst_SymbolSelect::recentListKeepsOneRowPerInstrument()
@@ -1426,17 +1447,8 @@ void tst_SymbolSelect::applyTakesTypedSymbol()
     QFETCH(QString, message);
     SelWin *win = openWin();
     QVERIFY(win);
-    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
-    QVERIFY(panel);
-    QQmlComponent component(engine.get());
-    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
-                      "TnSymSelect { objectName: \"symSelect\"; width: 160 }",
-                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
-    QObject *made = component.beginCreate(qmlContext(panel));
-    QVERIFY2(made, qPrintable(component.errorString()));
-    auto *sel = qobject_cast<QQuickItem *>(made);
-    sel->setParentItem(panel);
-    component.completeCreate();
+    QQuickItem *sel = panelSelector(win, QByteArray());
+    QVERIFY(sel);
     QSignalSpy picks(sel, SIGNAL(symbolSelected(int)));
     typeInto(sel, typed);
     const int before = int(win->qmlWin->findChildren<QQuickWindow *>().size());
@@ -1506,19 +1518,10 @@ void tst_SymbolSelect::applyWaitsForPendingDetails()
 {
     SelWin *win = openWin();
     QVERIFY(win);
-    auto *panel = win->qmlWin->findChild<QQuickItem *>(QStringLiteral("ctrlPanel"));
-    QVERIFY(panel);
-    QQmlComponent component(engine.get());
-    component.setData("import QtQuick\nimport \"qrc:/qml/ctrl\"\n"
-                      "TnSymSelect { objectName: \"symSelect\"; width: 160; property string winName\n"
-                      "  onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, winName) } }",
-                      QUrl(QStringLiteral("qrc:/tests/panelselector.qml")));
-    QObject *made = component.beginCreate(qmlContext(panel));
-    QVERIFY2(made, qPrintable(component.errorString()));
-    auto *sel = qobject_cast<QQuickItem *>(made);
-    sel->setParentItem(panel);
-    sel->setProperty("winName", win->objName);
-    component.completeCreate();
+    // A pick goes to the hub as the windows' selectors send it.
+    QQuickItem *sel = panelSelector(win, "onSymbolSelected: function (pid) { tndata.onSelectSymbol(pid, 0, \""
+                                             + win->objName.toUtf8() + "\") }");
+    QVERIFY(sel);
     typeInto(sel, QStringLiteral("IBM"));
     QVERIFY(QMetaObject::invokeMethod(win->qmlWin, "applyClick"));
     // The details are asked for: nothing is applied to the instrument shown before.
