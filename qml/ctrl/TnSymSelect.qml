@@ -95,17 +95,22 @@ Item {
         symbolSelected(pid)
     }
 
+    // The instruments offered for an upper-case key, under the control's filters. The pass
+    // over tndata.symbols runs in the hub: a keystroke over tens of thousands of instruments
+    // stays within a frame.
+    function offeredFor(key) {
+        var exch = accIdFilter > 0 ? Object.keys(accExchList).map(Number) : []
+        return tndata.searchSymbols(key, exch, allowIndex, allowAndOfDay, onlyFut)
+    }
+
     function search(text) {
         searching = true
         closeList()
         var key = text.trim().toUpperCase()
         if (key === "" || accIdFilter < 0)
             return
-        var exch = accIdFilter > 0 ? Object.keys(accExchList).map(Number) : []
         offer.clear()
-        // The pass over tndata.symbols runs in the hub: a keystroke over tens of thousands
-        // of instruments stays within a frame.
-        var rows = tndata.searchSymbols(key, exch, allowIndex, allowAndOfDay, onlyFut)
+        var rows = offeredFor(key)
         if (rows.length > 0)
             offer.append(rows)
         openList(false)
@@ -173,8 +178,7 @@ Item {
         }
         if (accIdFilter < 0)
             return -1
-        var exch = accIdFilter > 0 ? Object.keys(accExchList).map(Number) : []
-        var rows = tndata.searchSymbols(key, exch, allowIndex, allowAndOfDay, onlyFut)
+        var rows = offeredFor(key)
         for (var i = 0; i < rows.length; ++i) {
             if (String(rows[i].symbolName).toUpperCase() === key) {
                 closeSelectList(rows[i].symbolName, rows[i].symbolId)
